@@ -1,40 +1,261 @@
-// state.cpp: the definitions of the process-wide state declared in state.h.
-//
+// state.cpp: the definitions of the process-wide state declared in state.h,
+// and reset_assembler_state(), which gives every variable its start-up value.
+// The working blocks (code buffer, symbol table, name pool, structure table,
+// fixup buffer) are allocated and freed by the driver; the reset only forgets
+// their pointers after they have been freed.
 #include "state.h"
 
+#include <cstring>
 
 // ---- set by the command line (command_line.cpp) ----
 
+char source_name[FILE_NAME_SIZE];
+char target_name[FILE_NAME_SIZE];
+char list_name[FILE_NAME_SIZE];
+bool target_named;
+char include_path[FILE_NAME_SIZE];
+bool include_path_given;
+char library_path[LIBRARY_PATH_SIZE];
+bool library_path_given;
+bool pass1_only;
+bool alpha_order;
+bool abort_on_key;
+bool bell_on_errors;
+bool no_diagnostics;
+bool jumps_enabled;
+bool optimize_enabled;
+bool syntax_only;
+bool show_elapsed_time;
+bool verbose;
+bool no_shift_diagnostics;
+int response_depth;
+
 // ---- driver and passes (driver.cpp) ----
+
+uint8_t current_pass = 1;
+uint16_t error_count;
+uint16_t pass1_error_count;
+uint16_t diagnostic_count;
+uint32_t lines_assembled;
+bool end_seen;
+int64_t start_ticks;
+uint32_t code_size_pass1;
+FILE* source_file;
+FILE* target_file;
+FILE* list_file;
+char opened_target_name[FILE_NAME_SIZE];
 
 // ---- source input, includes, conditional assembly (source.cpp) ----
 
+char line_text[MAX_LINE_LENGTH + 1];
+SourceFileEntry include_stack[MAX_INCLUDE_DEPTH + 1];
+uint16_t include_depth;
+int32_t cond_stack[MAX_COND_DEPTH + 1] = {1};
+int32_t cond_depth;
+int32_t cond_overflow;
+
 // ---- tokenizer and peephole optimizer (tokenizer.cpp) ----
+
+char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE];
+uint16_t generated_label_count;
+char last_generated_label[8] = "QV0000";
+int32_t anon_label_count;
+int32_t forward_label_pending = -1;
+bool local_anon_label_seen;
+bool short_jump_requested;
 
 // ---- symbol table and text equates (symbols.cpp) ----
 
+SymbolEntry* symbol_table;
+int symbol_count = PREDEFINED_COUNT;
+char* name_pool;
+char* name_pool_next;
+char* name_pool_end;
+uint32_t found_symbol;
+char external_list[EXTERNAL_LIST_SIZE][EXTERNAL_NAME_SIZE];
+uint16_t external_count;
+bool externals_used;
+bool phase_error_reported;
+
 // ---- code buffer and listing (listing.cpp) ----
+
+uint8_t* code_buffer;
+uint32_t code_length;
+bool listing_requested;
+bool listing_brief = true;
+bool listing_active;
+uint16_t list_page = 1;
+uint32_t list_line_count;
 
 // ---- operand evaluation (operands.cpp) ----
 
+uint32_t expr_type;
+int64_t expr_value;
+uint16_t expr_reg;
+
 // ---- memory operands (memory_operands.cpp) ----
 
+uint32_t disp_type = CLASS_NONE;
+int64_t disp_value;
+uint16_t rm_code;
+uint16_t mem_reg_count;
+uint8_t sib_scale;
+
 // ---- statement assembly and encoder (statement.cpp, encoder.cpp) ----
+
+uint16_t cpu_mask = 1;
+uint32_t current_form;
 
 // ---- numeric literals and expressions (literals.cpp, expression.cpp) ----
 
 // ---- directives (directives.cpp) ----
 
+bool pmode;
+bool diag_seen;
+bool popad_workaround;
+char module_name[128];
+
 // ---- data definitions (data_defs.cpp) ----
+
+uint32_t dup_uninit_mark;
 
 // ---- segments and memory model (segments.cpp) ----
 
+uint8_t memory_model;
+uint8_t segment_state;
+uint32_t code_counter = 0x100;
+uint32_t data_counter;
+uint32_t* current_counter = &code_counter;
+uint16_t stack_size = 256;
+uint32_t start_stub_position;
+
 // ---- procedures and structures (procs_structs.cpp) ----
+
+StructEntry* struct_table;
+uint16_t struct_count;
+uint8_t in_proc;
 
 // ---- library routines (library.cpp) ----
 
+uint32_t library_total;
+
 // ---- OMF object writer (omf.cpp) ----
 
+uint8_t* fixup_buffer;
+uint16_t fixup_length;
+LedataPatch ledata_patch_list[LEDATA_PATCH_SLOTS];
+uint16_t ledata_patch_count;
+uint32_t ledata_length;
+uint32_t start_offset;
+bool start_offset_set;
+
 void reset_assembler_state() {
-  // ---- each module's reset goes here, in the order of the sections above ----
+    // ---- set by the command line ----
+    source_name[0] = target_name[0] = list_name[0] = '\0';
+    target_named = false;
+    include_path[0] = '\0';
+    include_path_given = false;
+    library_path[0] = '\0';
+    library_path_given = false;
+    pass1_only = alpha_order = abort_on_key = bell_on_errors = false;
+    no_diagnostics = jumps_enabled = optimize_enabled = syntax_only = false;
+    show_elapsed_time = verbose = no_shift_diagnostics = false;
+    response_depth = 0;
+
+    // ---- driver and passes ----
+    current_pass = 1;
+    error_count = pass1_error_count = diagnostic_count = 0;
+    lines_assembled = 0;
+    end_seen = false;
+    start_ticks = 0;
+    code_size_pass1 = 0;
+    source_file = target_file = list_file = nullptr;
+    opened_target_name[0] = '\0';
+
+    // ---- source input, includes, conditional assembly ----
+    line_text[0] = '\0';
+    memset(include_stack, 0, sizeof include_stack);
+    include_depth = 0;
+    memset(cond_stack, 0, sizeof cond_stack);
+    cond_stack[0] = 1;
+    cond_depth = 0;
+    cond_overflow = 0;
+
+    // ---- tokenizer and peephole optimizer ----
+    memset(token_fields, 0, sizeof token_fields);
+    generated_label_count = 0;
+    strcpy(last_generated_label, "QV0000");
+    anon_label_count = 0;
+    forward_label_pending = -1;
+    local_anon_label_seen = false;
+    short_jump_requested = false;
+
+    // ---- symbol table and text equates ----
+    symbol_table = nullptr;
+    symbol_count = PREDEFINED_COUNT;
+    name_pool = name_pool_next = name_pool_end = nullptr;
+    found_symbol = 0;
+    memset(external_list, 0, sizeof external_list);
+    external_count = 0;
+    externals_used = false;
+    phase_error_reported = false;
+
+    // ---- code buffer and listing ----
+    code_buffer = nullptr;
+    code_length = 0;
+    listing_requested = false;
+    listing_brief = true;
+    listing_active = false;
+    list_page = 1;
+    list_line_count = 0;
+
+    // ---- operand evaluation ----
+    expr_type = 0;
+    expr_value = 0;
+    expr_reg = 0;
+
+    // ---- memory operands ----
+    disp_type = CLASS_NONE;
+    disp_value = 0;
+    rm_code = mem_reg_count = 0;
+    sib_scale = 0;
+
+    // ---- statement assembly and encoder ----
+    cpu_mask = 1;
+    current_form = 0;
+
+    // ---- numeric literals and expressions ----
+
+    // ---- directives ----
+    pmode = diag_seen = popad_workaround = false;
+    module_name[0] = '\0';
+
+    // ---- data definitions ----
+    dup_uninit_mark = 0;
+
+    // ---- segments and memory model ----
+    memory_model = 0;
+    segment_state = 0;
+    code_counter = 0x100;
+    data_counter = 0;
+    current_counter = &code_counter;
+    stack_size = 256;
+    start_stub_position = 0;
+
+    // ---- procedures and structures ----
+    struct_table = nullptr;
+    struct_count = 0;
+    in_proc = 0;
+
+    // ---- library routines ----
+    library_total = 0;
+
+    // ---- OMF object writer ----
+    fixup_buffer = nullptr;
+    fixup_length = 0;
+    memset(ledata_patch_list, 0, sizeof ledata_patch_list);
+    ledata_patch_count = 0;
+    ledata_length = 0;
+    start_offset = 0;
+    start_offset_set = false;
 }

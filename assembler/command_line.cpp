@@ -1,0 +1,305 @@
+// command_line.cpp: reading the arguments (see command_line.h). An argument
+// list is the command line or the words of one response file; the words of
+// the variable QVASM are appended to every list. At the end of each list the
+// default names are filled in, the source name is made a full path and
+// equal names are refused.
+//
+// Entry points: parse_command_line, set_target_name.
+#include "command_line.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "errors.h"
+#include "messages.h"
+#include "platform.h"
+#include "source.h"
+#include "state.h"
+#include "symbols.h"
+
+namespace {
+
+constexpr int RESPONSE_WORDS = 63;        // words one response file may hold
+constexpr int RESPONSE_BYTES = 512;       // bytes of those words, one end byte each
+constexpr int MAX_RESPONSE_DEPTH = 8;     // response files read one inside the other
+constexpr int ENV_WORDS = 128;            // words taken from the QVASM variable
+constexpr int ENV_BYTES = 4096;
+
+int read_list(int count, char** words, int* names_taken);
+
+void copy_name(char* to, const char* from) { snprintf(to, FILE_NAME_SIZE, "%s", from); }
+
+// Splits the QVASM value into words: white space separates, and a '-' or '/'
+// after the first character starts a new word.
+int split_environment(const char* value, char* store, char** words) {
+    int count = 0;
+    size_t used = 0;
+    const char* p = value;
+    while (*p && isspace((unsigned char)*p)) ++p;
+    while (*p && count < ENV_WORDS) {
+        char* word = store + used;
+        size_t len = 0;
+        while (*p && !isspace((unsigned char)*p)) {
+            if (len > 0 && (*p == '-' || *p == '/')) break;
+            if (used + len + 1 >= ENV_BYTES) break;
+            word[len++] = *p++;
+        }
+        if (len == 0) break;
+        word[len] = '\0';
+        used += len + 1;
+        words[count++] = word;
+        while (*p && isspace((unsigned char)*p)) ++p;
+    }
+    return count;
+}
+
+// Reads the words of a response file; false when it cannot be opened.
+// Words beyond RESPONSE_WORDS or RESPONSE_BYTES are refused with 22h.
+bool read_response_file(const char* name, char* store, char** words, int* count) {
+    FILE* f = platform_open_file(name, "r");
+    if (!f) return false;
+    *count = 0;
+    int used = 0, len = 0;
+    bool comment = false, refused = false;
+    for (;;) {
+        int c = getc(f);
+        bool ends_word = c == EOF || c == ' ' || c == '\n' || c == ';';
+        if (c == '\r') continue;
+        if (!ends_word && !comment) {
+            if (used + len + 1 < RESPONSE_BYTES) store[used + len] = (char)c;
+            ++len;
+            continue;
+        }
+        if (len > 0) {
+            if (*count < RESPONSE_WORDS && used + len + 1 <= RESPONSE_BYTES) {
+                store[used + len] = '\0';
+                words[(*count)++] = store + used;
+                used += len + 1;
+            } else {
+                refused = true;
+            }
+            len = 0;
+        }
+        if (c == ';') comment = true;
+        if (c == '\n') comment = false;
+        if (c == EOF) break;
+    }
+    fclose(f);
+    if (refused) report_error(PASS_SEL_FIRST | ERR_SYNTAX);
+    return true;
+}
+
+bool has_dot(const char* name) { return strchr(name, '.') != nullptr; }
+
+// `from` up to its first '.', followed by `extension` (when not null).
+void derive_name(char* to, const char* from, const char* extension) {
+    size_t n = strcspn(from, ".");
+    snprintf(to, FILE_NAME_SIZE, "%.*s%s", (int)n, from, extension ? extension : "");
+}
+
+void append_extension(char* name, const char* extension) {
+    if (has_dot(name)) return;
+    size_t n = strlen(name);
+    snprintf(name + n, FILE_NAME_SIZE - n, "%s", extension);
+}
+
+bool same_file(const char* a, const char* b) {
+    char fa[FILE_NAME_SIZE], fb[FILE_NAME_SIZE];
+    platform_full_path(a, fa, sizeof fa);
+    platform_full_path(b, fb, sizeof fb);
+    return strcmp(fa, fb) == 0;
+}
+
+// The checks at the end of every argument list.
+int finish_list() {
+    if (source_name[0] == '\0') {
+        fputs(help_text, stdout);
+        return 1;
+    }
+    if (target_name[0] != '\0') {
+        if (current_pass == 1) target_named = true;
+    } else {
+        derive_name(target_name, source_name, nullptr);
+    }
+    if (list_name[0] == '\0') derive_name(list_name, source_name, ".lst");
+    append_extension(source_name, ".asm");
+    append_extension(target_name, ".com");
+    append_extension(list_name, ".lst");
+    make_full_path(source_name, FILE_NAME_SIZE);
+    if (same_file(source_name, target_name)) {
+        fputs(msg_source_is_target, stdout);
+        return 1;
+    }
+    if (same_file(source_name, list_name)) {
+        fputs(msg_source_is_list, stdout);
+        return 1;
+    }
+    if (same_file(target_name, list_name)) {
+        fputs(msg_target_is_list, stdout);
+        return 1;
+    }
+    return 0;
+}
+
+// The characters after "/x{" up to '}' or the end of the word.
+void copy_braced_path(const char* word, char* to, size_t size) {
+    const char* p = word + 3;
+    size_t n = strcspn(p, "}");
+    snprintf(to, size, "%.*s", (int)n, p);
+}
+
+// /Dname: a text equate with the text 1 (pass 1 only).
+void define_command_line_equate(const char* word) {
+    if (current_pass != 1) return;
+    char name[TOKEN_FIELD_SIZE];
+    snprintf(name, sizeof name, "%s", word + 2);
+    for (char* c = name; *c; ++c) *c = (char)toupper((unsigned char)*c);
+    if (name[0] == '\0') {
+        // An empty name would be substituted everywhere.
+        report_error(PASS_SEL_FIRST | ERR_SYNTAX);
+        return;
+    }
+    define_predefined_equate(name, "1");
+}
+
+// One option word; 1 when the run must stop.
+int read_option(const char* word) {
+    switch (word[1]) {
+        case '1': pass1_only = true; break;
+        case 'a': alpha_order = true; break;
+        case 'A': abort_on_key = true; break;
+        case 'b': bell_on_errors = true; break;
+        case 'd': no_diagnostics = true; break;
+        case 'D': define_command_line_equate(word); break;
+        case 'h':
+        case '?': fputs(help_text, stdout); return 1;
+        case 'i':
+            if (word[2] != '{') {
+                fputs(msg_bad_include_path, stdout);
+                return 1;
+            }
+            copy_braced_path(word, include_path, sizeof include_path);
+            include_path_given = true;
+            break;
+        case 'L': {
+            if (word[2] != '{') {
+                fputs(msg_bad_library_path, stdout);
+                return 1;
+            }
+            char path[FILE_NAME_SIZE];
+            copy_braced_path(word, path, sizeof path);
+            size_t n = strlen(path);
+            bool needs_slash = n == 0 || (path[n - 1] != '\\' && path[n - 1] != '/');
+            if (n + (needs_slash ? 1 : 0) + 1 > sizeof library_path) {
+                fputs(msg_bad_library_path, stdout);
+                return 1;
+            }
+            memcpy(library_path, path, n);
+            if (needs_slash) library_path[n++] = '\\';
+            library_path[n] = '\0';
+            library_path_given = true;
+            break;
+        }
+        case 'j': jumps_enabled = true; break;
+        case 'o': optimize_enabled = true; break;
+        case 's': syntax_only = true; break;
+        case 'u':
+            if (word[2] == ':' && strchr(word + 3, 't')) show_elapsed_time = true;
+            break;
+        case 'v': fputs(version_text, stdout); return 1;
+        case 'V': verbose = true; break;
+        case 'x': listing_requested = true; listing_brief = true; break;
+        case 'X': listing_requested = true; listing_brief = false; break;
+        case 'z': no_shift_diagnostics = true; break;
+        default: break;
+    }
+    return 0;
+}
+
+// A response file: its words are read as an argument list of their own.
+int read_response(const char* name, int* names_taken) {
+    if (response_depth >= MAX_RESPONSE_DEPTH) {
+        // Response files naming each other (or the QVASM value naming one)
+        // would never end.
+        report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
+        return 0;
+    }
+    char store[RESPONSE_BYTES];
+    char* words[RESPONSE_WORDS + 1];
+    int count = 0;
+    if (!read_response_file(name, store, words, &count)) {
+        report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
+        return 0;
+    }
+    ++response_depth;
+    // read_list reads words[1]..words[count].
+    char* list[RESPONSE_WORDS + 2];
+    list[0] = nullptr;
+    for (int i = 0; i < count; ++i) list[i + 1] = words[i];
+    int result = read_list(count, list, names_taken);
+    --response_depth;
+    return result;
+}
+
+int read_word(const char* word, int* names_taken) {
+    if (word[0] == '-' || word[0] == '/') return read_option(word);
+    if (word[0] == '@') return read_response(word + 1, names_taken);
+    if (*names_taken < 3) {
+        char* names[3] = {source_name, target_name, list_name};
+        copy_name(names[*names_taken], word);
+        ++*names_taken;
+    }
+    return 0;
+}
+
+int read_list(int count, char** words, int* names_taken) {
+    char env_store[ENV_BYTES];
+    char* env_words[ENV_WORDS];
+    int env_count = 0;
+    const char* env = platform_getenv("QVASM");
+    if (env) {
+        fputs(msg_environment_used, stdout);
+        env_count = split_environment(env, env_store, env_words);
+        for (int i = 0; i < env_count; ++i) printf("%s ", env_words[i]);
+        printf("%c]\n", 8);
+    }
+    for (int i = 1; i <= count; ++i)
+        if (read_word(words[i], names_taken)) return 1;
+    for (int i = 0; i < env_count; ++i)
+        if (read_word(env_words[i], names_taken)) return 1;
+    return finish_list();
+}
+
+}  // namespace
+
+int parse_command_line(int count, char** words, int names_taken) {
+    return read_list(count, words, &names_taken);
+}
+
+bool set_target_name() {
+    if (strcmp(token_fields[0], "OUTFILE") != 0) return false;
+    if (target_named) {
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_TARGET_NAMED);
+        return true;
+    }
+    const char* field = token_fields[1];
+    size_t n = strlen(field);
+    if (n < 3 || n >= (size_t)FILE_NAME_SIZE) {
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_TARGET_FILE);
+        return true;
+    }
+    char name[FILE_NAME_SIZE];
+    if ((field[0] == '\'' || field[0] == '"') && field[n - 1] == field[0])
+        snprintf(name, sizeof name, "%.*s", (int)(n - 2), field + 1);
+    else
+        snprintf(name, sizeof name, "%s", field);
+    // Writing the target over the source (read now, deleted on errors) or the
+    // listing would destroy them.
+    if (same_file(name, source_name) || same_file(name, list_name)) {
+        report_error(PASS_SEL_FINAL | ERR_TARGET_IS_SOURCE);
+        return true;
+    }
+    copy_name(target_name, name);
+    return true;
+}

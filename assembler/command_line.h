@@ -1,0 +1,11 @@
+// command_line.h: the assembler's arguments (command line, the QVASM
+// variable, response files) and OUTFILE, the directive that names the target.
+#pragma once
+
+// Reads words[1] to words[count]: options, response files (@name) and the
+// file names; `names_taken` is how many names are taken already (3 takes no
+// more). Returns 0, or 1 when the run must stop.
+int parse_command_line(int count, char** words, int names_taken);
+
+// OUTFILE; true when the line was an OUTFILE line.
+bool set_target_name();

@@ -1,0 +1,541 @@
+// driver.cpp: the assembler's run: start-up (banner, working blocks,
+// predefined symbols, arguments, files, date equates), pass 1, the step
+// between the passes, the final pass with the handlers of each line in their
+// order, finishing the target file, the summary and the exit code. It also
+// holds report_error, the one reporter of numbered errors and diagnostics.
+//
+// Entry points: qvasm_main, report_error, fail_internal, end_run,
+// abort_on_keypress.
+#include "driver.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "command_line.h"
+#include "errors.h"
+#include "expression.h"
+#include "library.h"
+#include "listing.h"
+#include "literals.h"
+#include "messages.h"
+#include "omf.h"
+#include "operands.h"
+#include "optimizer.h"
+#include "platform.h"
+#include "segments.h"
+#include "source.h"
+#include "state.h"
+#include "statement.h"
+#include "symbols.h"
+#include "tokenizer.h"
+
+namespace {
+
+constexpr int MAX_EXIT_STATUS = 254;  // error counts above this exit with 254
+constexpr int EXIT_ALLOCATION = 8;
+constexpr int EXIT_USER_ABORT = 255;
+
+std::jmp_buf run_exit;   // end_run jumps back to qvasm_main
+int run_exit_code;
+bool write_error_reported;  // a failed write was reported (once per run)
+
+bool field_is(int f, const char* text) { return strcmp(token_fields[f], text) == 0; }
+
+int total_errors() { return error_count + pass1_error_count; }
+
+int exit_status(int errors) { return errors > MAX_EXIT_STATUS ? MAX_EXIT_STATUS : errors; }
+
+bool allocate_working_blocks() {
+    if (!(fixup_buffer = (uint8_t*)malloc(FIXUP_BUFFER_SIZE))) {
+        fputs(msg_alloc_fixup, stdout);
+        return false;
+    }
+    if (!(code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE))) {
+        fputs(msg_alloc_code, stdout);
+        return false;
+    }
+    if (!(symbol_table = (SymbolEntry*)calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)))) {
+        fputs(msg_alloc_symbols, stdout);
+        return false;
+    }
+    if (!(name_pool = (char*)calloc(NAME_POOL_SIZE, 1))) {
+        fputs(msg_alloc_names, stdout);
+        return false;
+    }
+    name_pool_next = name_pool;
+    name_pool_end = name_pool + NAME_POOL_SIZE;
+    if (!(struct_table = (StructEntry*)calloc(STRUCT_TABLE_SIZE, sizeof(StructEntry)))) {
+        fputs(msg_alloc_structs, stdout);
+        return false;
+    }
+    struct_count = 0;
+    return true;
+}
+
+void free_working_blocks() {
+    free(fixup_buffer);
+    free(code_buffer);
+    free(symbol_table);
+    free(name_pool);
+    free(struct_table);
+    fixup_buffer = code_buffer = nullptr;
+    symbol_table = nullptr;
+    name_pool = name_pool_next = name_pool_end = nullptr;
+    struct_table = nullptr;
+}
+
+void close_file(FILE** f) {
+    if (*f) fclose(*f);
+    *f = nullptr;
+}
+
+// Closes every file still open; used when a run ends early.
+void close_all_files() {
+    for (int i = 1; i <= MAX_INCLUDE_DEPTH; ++i) close_file(&include_stack[i].file);
+    include_stack[0].file = nullptr;
+    close_file(&source_file);
+    close_file(&target_file);
+    close_file(&list_file);
+}
+
+void poll_keyboard() {
+    if (abort_on_key && platform_key_waiting()) abort_on_keypress();
+}
+
+void clear_line_state() {
+    short_jump_requested = false;
+    mem_reg_count = 0;
+    rm_code = 0;
+    sib_scale = 0;
+}
+
+void set_date_symbols(const LocalTime& t) {
+    symbol_table[SLOT_YEAR].value = symbol_table[SLOT_PCT_YEAR].value = t.year;
+    symbol_table[SLOT_MONTH].value = symbol_table[SLOT_PCT_MONTH].value = t.month;
+    symbol_table[SLOT_DAY].value = symbol_table[SLOT_PCT_DAY].value = t.day;
+}
+
+void define_date_equates(const LocalTime& t) {
+    char text[64];
+    const char* month = month_names[t.month - 1];
+    define_predefined_equate("_QVASM_", "1");
+    snprintf(text, sizeof text, "'%4i %s %02i'", t.year, month, t.day);
+    define_predefined_equate("_DATE_", text);
+    snprintf(text, sizeof text, "'%2i %s %4i'", t.day, month, t.year);
+    define_predefined_equate("__DATE__", text);
+    snprintf(text, sizeof text, "'%02i:%02i:%02i'", t.hour, t.minute, t.second);
+    define_predefined_equate("_TIME_", text);
+    snprintf(text, sizeof text, "'%02i:%02i:%02i%c'", t.hour > 12 ? t.hour - 12 : t.hour, t.minute,
+             t.second, t.hour < 12 ? 'a' : 'p');
+    define_predefined_equate("__TIME__", text);
+}
+
+// The state both passes start from: the include and conditional stacks and
+// the location counters.
+void start_pass_state() {
+    include_stack[0].file = source_file;
+    include_stack[0].line = 0;
+    include_depth = 0;
+    set_line_symbols(0);
+    memset(cond_stack, 0, sizeof cond_stack);
+    cond_stack[0] = 1;
+    cond_depth = 0;
+    cond_overflow = 0;
+    code_counter = 0x100;
+    data_counter = 0;
+    in_proc = 0;
+    listing_active = listing_requested;
+}
+
+void close_include_file() {
+    close_file(&include_stack[include_depth].file);
+    --include_depth;
+    set_line_symbols(include_stack[include_depth].line);
+    end_seen = false;
+}
+
+// End of the current file in pass 1; true when reading goes on in the includer.
+bool end_of_file_pass1() {
+    if (forward_label_pending == anon_label_count) report_error(ERR_FORWARD_NO_LABEL);
+    if (include_depth == 0) return false;
+    lines_assembled += (uint32_t)include_stack[include_depth].line;
+    close_include_file();
+    return true;
+}
+
+// End of the current file in the final pass; true when reading goes on.
+bool end_of_file_final() {
+    if (!end_seen) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_NO_END);
+    if (include_depth == 0) return false;
+    close_include_file();
+    return true;
+}
+
+bool is_comment_line() { return field_is(0, "COMMENT") || (field_is(1, "COMMENT") && token_fields[0][0] == '\0'); }
+
+uint32_t label_value() { return pmode ? *current_counter : (*current_counter & 0xFFFF); }
+
+void run_pass1() {
+    end_seen = false;
+    for (;;) {
+        poll_keyboard();
+        clear_line_state();
+        bool file_ends = false;
+        if (read_source_line() < 0) {
+            file_ends = true;
+        } else if (!tokenize_line(true) || process_conditional() || !conditional_level_on() ||
+                   declare_externals() || define_enum_constants()) {
+            continue;
+        } else if (field_is(1, ".END")) {
+            end_seen = true;
+            file_ends = true;
+        } else if (is_comment_line()) {
+            if (skip_comment_block()) continue;
+            file_ends = true;
+        }
+        if (file_ends) {
+            if (end_of_file_pass1()) continue;
+            return;
+        }
+        if (optimize_enabled) optimize_line();
+        if (token_fields[0][0]) {
+            if (open_include_file() || include_binary_file() || set_target_name()) continue;
+            if (!field_is(1, "ENDP")) define_symbol(token_fields[0], label_value());
+        }
+        if (field_is(1, "EQU")) {
+            define_text_equate();
+            continue;
+        }
+        if (token_fields[1][0]) {
+            assemble_statement();
+            emit_trailing_immediate();
+            if (!in_proc) segment_state |= 0x08;
+        }
+    }
+}
+
+void add_fixup_of_field3() {
+    static const char* const kinds[3] = {"%DATA", "%CODE", "%STACK"};
+    for (uint8_t kind = 0; kind < 3; ++kind) {
+        if (!field_is(3, kinds[kind])) continue;
+        if (memory_model == 1)
+            add_segment_fixup(*current_counter - 2, kind);
+        else
+            report_error(ERR_NOT_IN_COM);
+        return;
+    }
+}
+
+void run_final_pass() {
+    end_seen = false;
+    for (;;) {
+        poll_keyboard();
+        clear_line_state();
+        bool file_ends = false;
+        if (read_source_line() < 0) {
+            file_ends = true;
+        } else if (!tokenize_line(true)) {
+            continue;
+        } else if (process_conditional() || !conditional_level_on() || declare_externals() ||
+                   define_enum_constants()) {
+            flush_code_buffer();
+            continue;
+        } else if (open_include_file() || include_binary_file() || set_target_name()) {
+            continue;
+        } else if (field_is(1, "EQU")) {
+            flush_code_buffer();
+            continue;
+        } else if (field_is(1, ".END")) {
+            end_seen = true;
+            file_ends = true;
+        } else if (is_comment_line()) {
+            if (skip_comment_block()) continue;
+            file_ends = true;
+        }
+        if (file_ends) {
+            if (end_of_file_final()) continue;
+            return;
+        }
+        if (optimize_enabled) optimize_line();
+        if (!field_is(1, "ENDP")) check_phase_error();
+        if (token_fields[1][0]) {
+            assemble_statement();
+            emit_trailing_immediate();
+        }
+        flush_code_buffer();
+        add_fixup_of_field3();
+    }
+}
+
+// Returns false when the run must stop with exit code 1.
+bool start_final_pass(int argc, char** argv) {
+    current_pass = 255;
+    cpu_mask = 1;
+    current_counter = &code_counter;
+    pmode = false;
+    optimize_enabled = jumps_enabled = no_diagnostics = alpha_order = popad_workaround = false;
+    strcpy(last_generated_label, "QV0000");
+    parse_command_line(argc - 1, argv, 3);
+    symbol_table[SLOT_PASS].value = 1;
+
+    if (memory_model == 1) {
+        size_t n = strcspn(target_name, ".");
+        snprintf(target_name + n, FILE_NAME_SIZE - n, ".obj");
+    }
+    // Created afresh, so the file holds exactly this run's output.
+    target_file = platform_open_file(target_name, "w+b");
+    if (!target_file) {
+        fputs(msg_create_target, stdout);
+        return false;
+    }
+    snprintf(opened_target_name, sizeof opened_target_name, "%s", target_name);
+    if (memory_model == 1) {
+        code_length = 0;
+        ledata_patch_count = 0;
+        write_theadr_record(module_name);
+        write_obj_header_records();
+        ledata_length = 4;
+        write_target_bytes(code_buffer, code_length);
+        code_length = 0;
+    }
+
+    rewind(source_file);
+    start_pass_state();
+    generated_label_count = 0;
+    anon_label_count = 0;
+    forward_label_pending = -1;
+    segment_state = 0;
+    found_symbol = PREDEFINED_COUNT;
+    current_form = 0;
+    diagnostic_count = 0;
+    pass1_error_count = error_count;
+    error_count = 0;
+    list_line_count = 0;
+    code_length = 0;
+    return true;
+}
+
+void write_word_at(uint32_t position, uint16_t value) {
+    uint8_t bytes[2] = {(uint8_t)value, (uint8_t)(value >> 8)};
+    if (fseek(target_file, (long)position, SEEK_SET) != 0) {
+        report_write_error();
+        return;
+    }
+    write_target_bytes(bytes, 2);
+}
+
+void finish_com_image() {
+    if (externals_used) link_library_routines();
+    write_target_bytes(code_buffer, code_length);
+    code_length = 0;
+    if (!(segment_state & 0x80)) return;
+    uint32_t size = code_size_pass1 + stack_size + library_total;
+    uint8_t stub[COM_START_STUB_SIZE];
+    memcpy(stub, com_start_stub, sizeof stub);
+    stub[6] = stub[19] = (uint8_t)size;
+    stub[7] = stub[20] = (uint8_t)(size >> 8);
+    if (fseek(target_file, (long)start_stub_position, SEEK_SET) != 0) {
+        report_write_error();
+        return;
+    }
+    write_target_bytes(stub, sizeof stub);
+}
+
+void finish_object_module() {
+    if (segment_state & 0x60) {
+        if (ledata_patch_count < LEDATA_PATCH_SLOTS)
+            ledata_patch_list[ledata_patch_count++].length = (uint16_t)ledata_length;
+        else
+            fail_internal("more LEDATA records than the patch list holds");
+        emit_byte(0);
+        if (fixup_length > 0) {
+            uint8_t sum = 0x9C + (uint8_t)(fixup_length + 1) + (uint8_t)((fixup_length + 1) >> 8);
+            emit_byte(0x9C);
+            emit_word((uint16_t)(fixup_length + 1));
+            for (uint16_t i = 0; i < fixup_length; ++i) {
+                emit_byte(fixup_buffer[i]);
+                sum += fixup_buffer[i];
+            }
+            emit_byte((uint8_t)-sum);
+            fixup_length = 0;
+        }
+    }
+    if (field_is(1, ".END") && token_fields[2][0]) {
+        evaluate_operand(token_fields[2], 2, false);
+        if (expr_type & (CLASS_MEM | CLASS_IMM | CLASS_NEAR)) {
+            start_offset = (uint32_t)expr_value;
+            start_offset_set = true;
+        } else {
+            report_error(PASS_SEL_FINAL | ERR_SYNTAX);
+        }
+    }
+    write_modend_record();
+    write_target_bytes(code_buffer, code_length);
+    code_length = 0;
+    for (int i = 0; i < ledata_patch_count; ++i) write_word_at(ledata_patch_list[i].position, ledata_patch_list[i].length);
+}
+
+void finish_output() {
+    if (!syntax_only) {
+        if (memory_model == 0)
+            finish_com_image();
+        else if (memory_model == 1)
+            finish_object_module();
+        else
+            report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL);
+    }
+    if (target_file && (fflush(target_file) != 0 || ferror(target_file))) report_write_error();
+    close_file(&target_file);
+}
+
+void print_summary(FILE* out, const char* first_format) {
+    fprintf(out, first_format, SYMBOL_TABLE_SIZE - symbol_count, (int)(name_pool_end - name_pool_next));
+    fprintf(out, summary_errors_format, total_errors());
+    fprintf(out, summary_diagnostics_format, diagnostic_count, diag_seen ? summary_diag_seen : "");
+    if (verbose) fprintf(out, summary_lines_format, lines_assembled);
+}
+
+void print_elapsed_time() {
+    double t = (double)(platform_clock_ms() - start_ticks) / 1000.0;
+    int n = (int)t;
+    int hours = n / 3600;
+    int minutes = (n % 3600) / 60;
+    double seconds = t - hours * 3600 - minutes * 60;
+    printf(elapsed_time_format, hours, minutes, seconds);
+}
+
+int summarize_and_end() {
+    lines_assembled += (uint32_t)include_stack[0].line;
+    if (in_proc) report_error(PASS_SEL_FINAL | ERR_OPEN_PROC);
+    if (list_file && (fflush(list_file) != 0 || ferror(list_file))) report_write_error();
+    print_summary(stdout, summary_symbols_format);
+    if (listing_requested && list_file) {
+        print_summary(list_file, list_summary_symbols_format);
+        write_list_page_header(false, true);
+        list_line_count = 4;
+        list_symbol_tables();
+    }
+    close_file(&source_file);
+    include_stack[0].file = nullptr;
+    int errors = total_errors();
+    if (errors > 0 && !pass1_only && opened_target_name[0]) platform_delete_file(opened_target_name);
+    close_file(&list_file);
+    free_working_blocks();
+    if (show_elapsed_time) print_elapsed_time();
+    fputs("\n", stdout);
+    if (bell_on_errors && errors > 0) fputc(7, stdout);
+    return exit_status(errors);
+}
+
+int run_assembler(int argc, char** argv) {
+    fputs(banner_text, stderr);
+    if (!allocate_working_blocks()) return EXIT_ALLOCATION;
+    build_predefined_symbols();
+
+    current_pass = 1;
+    int rc = parse_command_line(argc - 1, argv, 0);
+    if (rc != 0) return rc;
+
+    source_file = platform_open_file(source_name, "rb");
+    if (!source_file) {
+        fputs(msg_open_source, stdout);
+        return 1;
+    }
+    if (listing_requested) {
+        list_file = platform_open_file(list_name, "w");
+        if (!list_file) {
+            fputs(msg_create_list, stdout);
+            return 1;
+        }
+        snprintf(include_stack[0].name, sizeof include_stack[0].name, "%s", source_name);
+        write_list_page_header(true, true);
+    }
+    LocalTime now;
+    platform_local_time(&now);
+    set_date_symbols(now);
+    if (show_elapsed_time) start_ticks = platform_clock_ms();
+    define_date_equates(now);
+
+    snprintf(include_stack[0].name, sizeof include_stack[0].name, "%s", source_name);
+    symbol_table[SLOT_PASS].value = 0;
+    snprintf(module_name, sizeof module_name, "QVASM: %.120s", source_name);
+    start_pass_state();
+
+    run_pass1();
+
+    if (token_fields[2][0] && !find_symbol(token_fields[2]) && !parse_integer_literal(token_fields[2]))
+        evaluate_paren_expression(token_fields[2]);
+    code_size_pass1 = code_counter;
+    if (dup_uninit_mark != 0 && dup_uninit_mark < code_counter) report_error(ERR_UNINIT_DUP);
+    if (!pass1_only) {
+        if (!start_final_pass(argc, argv)) return 1;
+        run_final_pass();
+        finish_output();
+    }
+    return summarize_and_end();
+}
+
+}  // namespace
+
+int qvasm_main(int argc, char** argv) {
+    reset_assembler_state();
+    write_error_reported = false;
+    if (setjmp(run_exit) == 0) {
+        run_exit_code = run_assembler(argc, argv);
+    }
+    // Whatever way the run ended, nothing stays open or allocated.
+    close_all_files();
+    free_working_blocks();
+    platform_restore_terminal();
+    fflush(stdout);
+    return run_exit_code;
+}
+
+void end_run(int exit_code) {
+    run_exit_code = exit_code > MAX_EXIT_STATUS && exit_code != EXIT_USER_ABORT ? MAX_EXIT_STATUS : exit_code;
+    std::longjmp(run_exit, 1);
+}
+
+void abort_on_keypress() {
+    fputs(msg_user_abort, stdout);
+    platform_read_key();
+    end_run(EXIT_USER_ABORT);
+}
+
+void report_write_error() {
+    if (write_error_reported) return;
+    write_error_reported = true;
+    report_error(ERR_DRIVE_IO);
+}
+
+void report_error(ErrorCode code) {
+    if (cond_stack[cond_depth] == 0) return;
+    int n = code & 0xFF;
+    if (n > INTERNAL_ERROR) n = INTERNAL_ERROR;
+    if (no_shift_diagnostics && n == 0x35) return;
+    int selector = (code >> 8) & 0x7F;
+    if (selector == 0x7F && current_pass != 255) return;
+    if (selector == 0x3F && current_pass != 1) return;
+    bool diagnostic = (code & ERROR_DIAGNOSTIC) != 0;
+    if (diagnostic)
+        ++diagnostic_count;
+    else
+        ++error_count;
+    if (diagnostic && no_diagnostics) return;
+    const SourceFileEntry& file = include_stack[include_depth];
+    const char* kind = diagnostic ? " diag" : "error";
+    if (listing_active && current_pass == 255 && list_file)
+        fprintf(list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
+    printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);
+    if (n == INTERNAL_ERROR) {
+        printf(msg_internal_error, code_counter, file.line, line_text);
+        fputs(msg_internal_error_tail, stdout);
+    }
+}
+
+void fail_internal(const char* why) {
+    fprintf(stderr, "\ninternal: %s", why);
+    report_error(INTERNAL_ERROR);
+}

@@ -1,0 +1,19 @@
+// driver.h: the assembler's entry, the two passes, the error reporter and
+// the end of a run.
+#pragma once
+
+// Runs one assembly with the given arguments and returns the exit code. It
+// starts from reset_assembler_state(), so it may be called many times in one
+// process.
+int qvasm_main(int argc, char** argv);
+
+// Ends the run at once with `exit_code`: open files are closed and the
+// working blocks freed, nothing else is written. Used for a full name pool
+// and the user abort.
+[[noreturn]] void end_run(int exit_code);
+
+// /A: prints the abort message, reads the waiting key and ends with 255.
+[[noreturn]] void abort_on_keypress();
+
+// Reports a failed write of the target or the listing file (error 01h), once.
+void report_write_error();

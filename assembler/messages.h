@@ -1,0 +1,104 @@
+// messages.h: the assembler's message catalogue: the text of every numbered
+// error and diagnostic (error_texts) and every other text the assembler
+// prints: banner, help, version, the driver's and the command line's
+// messages, the summary and the listing's fixed lines.
+#pragma once
+
+#include "errors.h"
+
+constexpr int ERROR_TEXT_SIZE = 256;
+
+// The text printed after the number of each error_number, 00h to 99h.
+extern const char error_texts[ERROR_TEXT_COUNT][ERROR_TEXT_SIZE];
+
+// The numbered errors and diagnostics the spine reports (low byte of an ErrorCode).
+enum ErrorNumber : uint8_t {
+    ERR_DRIVE_IO = 0x01,
+    ERR_TARGET_FILE = 0x02,
+    ERR_SCRIPT_NOT_FOUND = 0x04,
+    ERR_READING_SOURCE = 0x05,
+    ERR_TARGET_IS_SOURCE = 0x06,
+    ERR_TARGET_NAMED = 0x09,
+    ERR_INCLUDE_NOT_FOUND = 0x0C,
+    ERR_SYMBOL_POOL_FULL = 0x10,
+    ERR_NO_END = 0x18,
+    ERR_BLOCK_NESTING = 0x1B,
+    ERR_REDEFINITION = 0x1E,
+    ERR_PHASE = 0x20,
+    ERR_SYNTAX = 0x22,
+    ERR_IF_TOO_DEEP = 0x24,
+    ERR_OPERAND_EXPECTED = 0x2E,
+    ERR_CONSTANT_EXPECTED = 0x38,
+    ERR_UNINIT_DUP = 0x5C,
+    ERR_LINE_TOO_LONG = 0x61,
+    ERR_BACKWARD_NO_LABEL = 0x63,
+    ERR_FORWARD_NO_LABEL = 0x64,
+    ERR_MISSING_OPERAND = 0x65,
+    ERR_ANON_LABEL_UNREACHABLE = 0x66,
+    ERR_OPEN_PROC = 0x6A,
+    ERR_TOO_MANY_EXTERNALS = 0x6E,
+    ERR_EXTERNAL_TOO_LONG = 0x6F,
+    ERR_TOO_MANY_SYMBOLS = 0x73,
+    ERR_DATA_TOO_LONG = 0x78,
+    ERR_NOT_IN_COM = 0x7A,
+    ERR_NEED_MODEL = 0x7C,
+    ERR_UNKNOWN_MODEL = 0x8E,
+    ERR_TOO_MANY_TOKENS = 0x90,
+    ERR_COMMENT_AT_EOF = 0x92,
+    ERR_LOCAL_ANON_UNKNOWN = 0x95,
+};
+
+// ---- banner, help and version (the 32-bit builds carry their own mark) ----
+extern const char* const banner_text;
+extern const char* const help_text;
+extern const char* const version_text;
+
+// ---- the driver ----
+extern const char* const msg_alloc_fixup;
+extern const char* const msg_alloc_code;
+extern const char* const msg_alloc_symbols;
+extern const char* const msg_alloc_names;
+extern const char* const msg_alloc_structs;
+extern const char* const msg_open_source;
+extern const char* const msg_create_list;
+extern const char* const msg_create_target;
+extern const char* const msg_user_abort;
+extern const char* const msg_internal_error;
+extern const char* const msg_internal_error_tail;
+extern const char* const error_line_format;
+extern const char* const list_error_line_format;
+extern const char* const summary_symbols_format;
+extern const char* const list_summary_symbols_format;
+extern const char* const summary_errors_format;
+extern const char* const summary_diagnostics_format;
+extern const char* const summary_diag_seen;
+extern const char* const summary_lines_format;
+extern const char* const elapsed_time_format;
+extern const char* const month_names[12];
+
+// ---- the command line and OUTFILE ----
+extern const char* const msg_environment_used;
+extern const char* const msg_bad_include_path;
+extern const char* const msg_bad_library_path;
+extern const char* const msg_source_is_target;
+extern const char* const msg_source_is_list;
+extern const char* const msg_target_is_list;
+
+// ---- source input ----
+extern const char* const msg_already_included;
+
+// ---- symbols ----
+extern const char* const phase_error_tail_format;
+
+// ---- tokenizer and optimizer ----
+extern const char* const generated_label_format;
+extern const char* const anon_label_format;
+extern const char* const optimizer_note;
+
+// ---- listing ----
+extern const char* const list_page_rule_format;
+extern const char* const list_page_title;
+extern const char* const list_page_file_format;
+extern const char* const list_column_titles;
+extern const char* const list_symbol_dump_head[4];
+extern const char* const list_struct_dump_head[3];

@@ -1,0 +1,58 @@
+// optimizer.cpp: the peephole optimizer (see optimizer.h). The forms, tested
+// in this order:
+//   MOV reg,0 -> XOR reg,reg     CMP reg,0 -> OR reg,reg
+//   ADDx x,1  -> INCx x          SUBx x,1  -> DECx x
+//   INT 20h   -> RET (TINY model, no .START)
+// A register is a 16- or 32-bit general register (OperandClass bit 08h).
+// Each rewrite is noted in the listing before the line it changed.
+//
+// Entry point: optimize_line.
+#include "optimizer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "literals.h"
+#include "messages.h"
+#include "operands.h"
+#include "state.h"
+#include "symbols.h"
+
+namespace {
+
+bool is_general_register(const char* field) {
+    return find_symbol(field) && (symbol_table[found_symbol].type & CLASS_REG16);
+}
+
+bool is_number(const char* field, int64_t value) { return parse_integer_literal(field) && expr_value == value; }
+
+void note_rewrite() {
+    if (current_pass == 255 && listing_requested && list_file) fputs(optimizer_note, list_file);
+}
+
+}  // namespace
+
+void optimize_line() {
+    char* mnemonic = token_fields[1];
+    bool is_mov = strcmp(mnemonic, "MOV") == 0;
+    if ((is_mov || strcmp(mnemonic, "CMP") == 0) && is_general_register(token_fields[2]) &&
+        is_number(token_fields[3], 0)) {
+        strcpy(mnemonic, is_mov ? "XOR" : "OR");
+        strcpy(token_fields[3], token_fields[2]);
+        note_rewrite();
+        return;
+    }
+    bool is_add = strncmp(mnemonic, "ADD", 3) == 0;
+    if ((is_add || strncmp(mnemonic, "SUB", 3) == 0) && is_number(token_fields[3], 1)) {
+        memcpy(mnemonic, is_add ? "INC" : "DEC", 3);
+        token_fields[3][0] = '\0';
+        note_rewrite();
+        return;
+    }
+    if (strcmp(mnemonic, "INT") == 0 && evaluate_operand(token_fields[2], 2, false) && expr_value == 0x20 &&
+        !(segment_state & 0x80) && memory_model == 0) {
+        strcpy(mnemonic, "RET");
+        token_fields[2][0] = '\0';
+        note_rewrite();
+    }
+}

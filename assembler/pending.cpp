@@ -1,0 +1,37 @@
+// pending.cpp: placeholders for the functions of modules that are not built
+// yet. Each does nothing and reports failure, so the line goes on to the next
+// handler; a module that lands deletes its placeholders from here.
+#include <cstdint>
+
+#include "expression.h"
+#include "library.h"
+#include "literals.h"
+#include "omf.h"
+#include "operands.h"
+#include "segments.h"
+#include "statement.h"
+
+// operands
+bool evaluate_operand(const char*, int, bool) { return false; }
+
+// statement
+void assemble_statement() {}
+void emit_trailing_immediate() {}
+
+// literals
+bool parse_integer_literal(const char*) { return false; }
+
+// expression
+bool evaluate_paren_expression(const char*) { return false; }
+
+// library
+void link_library_routines() {}
+
+// omf
+void write_theadr_record(const char*) {}
+void write_obj_header_records() {}
+void add_segment_fixup(uint32_t, uint8_t) {}
+void write_modend_record() {}
+
+// segments
+const uint8_t com_start_stub[COM_START_STUB_SIZE] = {};

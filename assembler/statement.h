@@ -1,0 +1,10 @@
+// statement.h: statement assembly: the mnemonic table search, the processor
+// check and the hand-over to the encoder or the directive dispatcher.
+#pragma once
+
+// Assembles the statement in the token fields of the current line.
+void assemble_statement();
+
+// Adds the third operand of the three-operand forms (IMUL, SHLD, SHRD); the
+// driver calls it after every statement, in both passes.
+void emit_trailing_immediate();

@@ -1,0 +1,351 @@
+// symbols.cpp: the symbol table (see symbols.h). One flat table of slots in
+// definition order, the 83 predefined symbols first; names and equate texts
+// live in a pool that only grows. Lookups scan the slots in order, so the
+// first match wins.
+#include "symbols.h"
+
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+#include "driver.h"
+#include "errors.h"
+#include "messages.h"
+
+// Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
+// BP/CH 5, SI/DH 6, DI/BH 7. Columns: name, value, reg_field, type, attr.
+const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT] = {
+    // general registers, 16- and 32-bit
+    {"AX", 0xC0, 0x00, 0x1A, 0x00},     {"EAX", 0xC0, 0x00, 0x81A, 0x10},
+    {"CX", 0xC1, 0x08, 0x18, 0x00},     {"ECX", 0xC1, 0x08, 0x818, 0x10},
+    {"DX", 0xC2, 0x10, 0x18, 0x00},     {"EDX", 0xC2, 0x10, 0x818, 0x10},
+    {"BX", 0xC3, 0x18, 0x18, 0x00},     {"EBX", 0xC3, 0x18, 0x818, 0x10},
+    {"SP", 0xC4, 0x20, 0x18, 0x00},     {"ESP", 0xC4, 0x20, 0x818, 0x10},
+    {"BP", 0xC5, 0x28, 0x18, 0x00},     {"EBP", 0xC5, 0x28, 0x818, 0x10},
+    {"SI", 0xC6, 0x30, 0x18, 0x00},     {"ESI", 0xC6, 0x30, 0x818, 0x10},
+    {"DI", 0xC7, 0x38, 0x18, 0x00},     {"EDI", 0xC7, 0x38, 0x818, 0x10},
+    // 8-bit registers (16..23)
+    {"AL", 0xC0, 0x00, 0x15, 0x00},     {"CL", 0xC1, 0x08, 0x4014, 0x00},
+    {"DL", 0xC2, 0x10, 0x14, 0x00},     {"BL", 0xC3, 0x18, 0x14, 0x00},
+    {"AH", 0xC4, 0x20, 0x14, 0x00},     {"CH", 0xC5, 0x28, 0x14, 0x00},
+    {"DH", 0xC6, 0x30, 0x14, 0x00},     {"BH", 0xC7, 0x38, 0x14, 0x00},
+    // control and debug registers (24..35); DR4/DR5 carry the fields of DR6/DR7
+    {"CR0", 0xC0, 0x00, 0x10000, 0x20}, {"CR2", 0xC0, 0x10, 0x10000, 0x20},
+    {"CR3", 0xC0, 0x18, 0x10000, 0x20}, {"CR4", 0xC0, 0x20, 0x10000, 0x20},
+    {"DR0", 0xC0, 0x00, 0x20000, 0x20}, {"DR1", 0xC0, 0x08, 0x20000, 0x20},
+    {"DR2", 0xC0, 0x10, 0x20000, 0x20}, {"DR3", 0xC0, 0x18, 0x20000, 0x20},
+    {"DR4", 0xC0, 0x30, 0x20000, 0x20}, {"DR5", 0xC0, 0x38, 0x20000, 0x20},
+    {"DR6", 0xC0, 0x30, 0x20000, 0x20}, {"DR7", 0xC0, 0x38, 0x20000, 0x20},
+    // register-indirect memory forms (36..47): value is the r/m code
+    {"[SI]", 4, 0, 0x10, 0x00},         {"[ESI]", 6, 0, 0x810, 0x10},
+    {"[DI]", 5, 0, 0x10, 0x00},         {"[EDI]", 7, 0, 0x810, 0x10},
+    {"[BX]", 7, 0, 0x10, 0x00},         {"[EBX]", 3, 0, 0x810, 0x10},
+    {"[EAX]", 0, 0, 0x810, 0x10},       {"[ECX]", 1, 0, 0x810, 0x10},
+    {"[EDX]", 2, 0, 0x810, 0x10},       {"[BP]", 6, 0, 0x10, 0x00},
+    {"[EBP]", 5, 0, 0x810, 0x10},       {"[ESP]", 4, 0, 0x810, 0x10},
+    // segment registers (48..53)
+    {"ES", 0, 0x00, 0x40, 0x00},        {"CS", 0, 0x08, 0x20, 0x00},
+    {"SS", 0, 0x10, 0x40, 0x00},        {"DS", 0, 0x18, 0x40, 0x00},
+    {"FS", 0, 0x20, 0x840, 0x10},       {"GS", 0, 0x28, 0x840, 0x10},
+    // keywords and constants (54..59)
+    {"NEAR", 0, 0, 0x1000, 0},          {"FAR", 0, 0, 0x2000, 0},
+    {"TINY", 0, 0, 0x4, 0},             {"SMALL", 1, 0, 0x4, 0},
+    {"USES", 8, 0, 0x1000, 0},          {"_VER", 0x2714, 0, 0x200, 0},
+    // FPU stack (60..68)
+    {"ST", 0xC0, 0x00, 0x100000, 0},    {"ST(0)", 0xC0, 0x00, 0x100000, 0},
+    {"ST(1)", 0xC1, 0x08, 0x40000, 0},  {"ST(2)", 0xC2, 0x10, 0x40000, 0},
+    {"ST(3)", 0xC3, 0x18, 0x40000, 0},  {"ST(4)", 0xC4, 0x20, 0x40000, 0},
+    {"ST(5)", 0xC5, 0x28, 0x40000, 0},  {"ST(6)", 0xC6, 0x30, 0x40000, 0},
+    {"ST(7)", 0xC7, 0x38, 0x40000, 0},
+    // assembly-time values (69..82)
+    {"_LINE", 0, 0, 0x200, 0},          {"_YEAR", 0, 0, 0x200, 0},
+    {"_MONTH", 0, 0, 0x200, 0},         {"_DAY", 0, 0, 0x200, 0},
+    {"%CODE", 0, 0, 0x200, 0},          {"%DATA", 0, 0, 0x200, 0},
+    {"%STACK", 0, 0, 0x200, 0},         {"%PASS", 0, 0, 0x200, 0},
+    {"%FILE", 0, 0, 0x400, 0},          {"%VER", 0x2714, 0, 0x200, 0},
+    {"%LINE", 0, 0, 0x200, 0},          {"%YEAR", 0, 0, 0x200, 0},
+    {"%MONTH", 0, 0, 0x200, 0},         {"%DAY", 0, 0, 0x200, 0},
+};
+
+namespace {
+
+// Appends `text` and its NUL to the name pool; a pool without room for it
+// reports 10h and ends the run, as for a name. Returns the copy.
+char* append_to_pool(const char* text) {
+    size_t n = strlen(text);
+    if ((std::ptrdiff_t)(n + 1) > name_pool_end - name_pool_next) {
+        report_error(ERR_SYMBOL_POOL_FULL);
+        end_run(error_count + pass1_error_count);
+    }
+    char* copy = name_pool_next;
+    memcpy(copy, text, n + 1);
+    name_pool_next += n + 1;
+    return copy;
+}
+
+int current_line_number() { return include_stack[include_depth].line; }
+
+void record_cross_reference(SymbolEntry* s) {
+    int line = current_line_number();
+    for (int i = 0; i < XREF_SLOTS; ++i) {
+        if (s->xref_lines[i] == line) return;
+        if (s->xref_lines[i] == 0) {
+            s->xref_lines[i] = line;
+            ++s->xref_count;
+            return;
+        }
+    }
+}
+
+// Makes slot `slot` a text equate whose text is `text`.
+void make_equate(int slot, const char* text) {
+    char* copy = append_to_pool(text);
+    symbol_table[slot].attr |= ATTR_EQU;
+    symbol_table[slot].value = copy - name_pool;
+}
+
+// Slot of the user symbol named exactly `name`, or -1.
+int slot_of_name(const char* name) {
+    for (int i = 0; i < symbol_count; ++i)
+        if (strcmp(symbol_table[i].name, name) == 0) return i;
+    return -1;
+}
+
+// Reads an .ENUM value text. The base follows a trailing D, H or O of the
+// field, else the text's own form (0x hexadecimal, leading 0 octal).
+// Clamped to 32 bits; false when characters remain after the number.
+bool read_enum_value(char* text, bool field_has_suffix, int32_t* value) {
+    int base = 0;
+    if (field_has_suffix) {
+        size_t n = strlen(text);
+        char last = text[n - 1];
+        base = (last == 'D' || last == 'd') ? 10 : (last == 'H' || last == 'h') ? 16 : 8;
+        text[n - 1] = '\0';
+    }
+    char* end = text;
+    long long v = strtoll(text, &end, base);
+    if (end == text) v = 0;  // nothing read: an empty value text gives 0
+    if (v > 2147483647LL) v = 2147483647LL;
+    if (v < -2147483648LL) v = -2147483648LL;
+    *value = (int32_t)v;
+    while (end != text && *end == ' ') ++end;
+    if (end == text) {
+        // No digits at all: only blanks may be present.
+        const char* p = text;
+        while (*p == ' ') ++p;
+        return *p == '\0';
+    }
+    return *end == '\0';
+}
+
+}  // namespace
+
+void build_predefined_symbols() {
+    for (int i = 0; i < PREDEFINED_COUNT; ++i) {
+        const PredefinedSymbol& row = predefined_symbols[i];
+        char name[9];
+        memcpy(name, row.name, 8);
+        name[8] = '\0';
+        SymbolEntry& s = symbol_table[i];
+        s.name = append_to_pool(name);
+        s.value = row.value;
+        s.reg_field = row.reg_field;
+        s.type = row.type;
+        s.attr = row.attr;
+        s.xref_count = 0;
+    }
+    symbol_count = PREDEFINED_COUNT;
+}
+
+void define_symbol(const char* name, uint32_t value) {
+    size_t n = strlen(name);
+    if ((std::ptrdiff_t)(n + 1) > name_pool_end - name_pool_next) {
+        report_error(ERR_SYMBOL_POOL_FULL);
+        end_run(error_count + pass1_error_count);
+    }
+    if (slot_of_name(name) >= 0) {
+        report_error(ERR_REDEFINITION);
+        return;
+    }
+    if (symbol_count >= SYMBOL_TABLE_SIZE) {
+        report_error(ERR_TOO_MANY_SYMBOLS);
+        return;
+    }
+    SymbolEntry& s = symbol_table[symbol_count];
+    s.name = append_to_pool(name);
+    s.value = value;
+    s.type = CLASS_MEM;
+    if (strcmp(token_fields[1], "PROC") == 0 && strcmp(token_fields[2], "FAR") == 0)
+        s.type = CLASS_FAR | CLASS_MEM;
+    s.attr = 0;
+    s.xref_count = 0;
+    memset(s.xref_lines, 0, sizeof s.xref_lines);
+    ++symbol_count;
+}
+
+bool find_symbol(const char* name) {
+    int slot = -1;
+    for (int i = 0; i < symbol_count; ++i) {
+        if (symbol_table[i].attr & ATTR_EQU) continue;
+        if (strcmp(symbol_table[i].name, name) == 0) {
+            slot = i;
+            break;
+        }
+    }
+    if (slot < 0) return false;
+    SymbolEntry& s = symbol_table[slot];
+    if (listing_requested) record_cross_reference(&s);
+    if (slot < PREDEFINED_COUNT && (s.attr & cpu_mask) != s.attr) {
+        int bit = __builtin_ctz(s.attr);
+        int number = bit >= 12 ? 0x88 : 0x7C + bit;
+        report_error((ErrorCode)(PASS_SEL_FINAL | number));
+        return false;
+    }
+    found_symbol = (uint32_t)slot;
+    return true;
+}
+
+void check_phase_error() {
+    if (phase_error_reported) return;
+    if (strcmp(token_fields[1], "STRUCT") == 0 || strcmp(token_fields[1], "EQU") == 0) return;
+    if (token_fields[0][0] == '\0') return;
+    if (!find_symbol(token_fields[0])) return;
+    const SymbolEntry& s = symbol_table[found_symbol];
+    if ((s.type & (CLASS_MEM | CLASS_NEAR)) == 0) return;
+    uint32_t counter = pmode ? *current_counter : (*current_counter & 0xFFFF);
+    uint32_t value = (uint32_t)s.value;
+    if (!pmode) value &= 0xFFFF;
+    if (counter == value) return;
+    phase_error_reported = true;
+    report_error(ERR_PHASE);
+    printf(phase_error_tail_format, (int)(int32_t)(*current_counter - (uint32_t)s.value));
+}
+
+void define_text_equate() {
+    if (token_fields[0][0] == '\0') {
+        report_error(ERR_OPERAND_EXPECTED);
+        return;
+    }
+    if (!find_symbol(token_fields[0])) return;
+    int slot = (int)found_symbol;
+    // The operands joined by single blanks; an empty operand list reads "0".
+    size_t room = (size_t)(name_pool_end - name_pool_next);
+    size_t len = 0;
+    bool fits = true;
+    if (token_fields[2][0] == '\0') {
+        fits = room >= 2;
+        if (fits) memcpy(name_pool_next, "0", 2), len = 2;
+    } else {
+        for (int f = 2; f < TOKEN_FIELD_COUNT && token_fields[f][0]; ++f) {
+            size_t n = strlen(token_fields[f]);
+            if (len + n + 1 > room) {
+                fits = false;
+                break;
+            }
+            memcpy(name_pool_next + len, token_fields[f], n);
+            len += n;
+            name_pool_next[len++] = ' ';
+        }
+        if (fits) name_pool_next[len - 1] = '\0';
+    }
+    if (!fits) {
+        report_error(ERR_SYMBOL_POOL_FULL);
+        end_run(error_count + pass1_error_count);
+    }
+    symbol_table[slot].attr |= ATTR_EQU;
+    symbol_table[slot].value = name_pool_next - name_pool;
+    name_pool_next += len;
+}
+
+bool define_enum_constants() {
+    if (strcmp(token_fields[1], ".ENUM") != 0) return false;
+    if (current_pass != 1) return true;
+    uint32_t counter = 0;  // wraps at 32 bits
+    for (int f = 2; f < TOKEN_FIELD_COUNT && token_fields[f][0]; ++f) {
+        char field[TOKEN_FIELD_SIZE];
+        memcpy(field, token_fields[f], TOKEN_FIELD_SIZE);
+        char* eq = strchr(field, '=');
+        if (eq) {
+            *eq = '\0';
+            size_t n = strlen(token_fields[f]);
+            char last = token_fields[f][n - 1];
+            bool suffix = strchr("DdHhOo", last) != nullptr && eq[1] != '\0';
+            int32_t value = 0;
+            if (!read_enum_value(eq + 1, suffix, &value))
+                report_error((ErrorCode)(PASS_SEL_FIRST | ERR_SYNTAX));
+            counter = (uint32_t)value;
+        }
+        if (field[0] == '\0') {
+            // An empty name would match everywhere once substituted.
+            report_error(ERR_SYNTAX);
+        } else {
+            int before = symbol_count;
+            define_symbol(field, 0);
+            if (symbol_count > before) {
+                char text[16];
+                snprintf(text, sizeof text, "%i", (int)(int32_t)counter);
+                make_equate(symbol_count - 1, text);
+            }
+        }
+        ++counter;
+    }
+    return true;
+}
+
+bool declare_externals() {
+    if (strcmp(token_fields[1], ".EXTERNAL") != 0) return false;
+    if ((segment_state & 0x10) == 0) {
+        report_error((ErrorCode)(PASS_SEL_FINAL | ERR_NEED_MODEL));
+        return true;
+    }
+    externals_used = true;
+    if (current_pass != 1) {
+        bool any = false;
+        for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) any = any || token_fields[f][0];
+        if (!any) report_error((ErrorCode)(PASS_SEL_FINAL | ERR_MISSING_OPERAND));
+        return true;
+    }
+    for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
+        if (!token_fields[f][0]) continue;
+        define_symbol(token_fields[f], 0);
+        if (find_symbol(token_fields[f])) symbol_table[found_symbol].attr = ATTR_EXTERNAL;
+    }
+    if (memory_model == 1) {
+        for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
+            if (external_count >= EXTERNAL_LIST_SIZE) {
+                report_error(ERR_TOO_MANY_EXTERNALS);
+                return true;
+            }
+            size_t n = strlen(token_fields[f]);
+            if (n > EXTERNAL_NAME_SIZE - 1) {
+                report_error(ERR_EXTERNAL_TOO_LONG);
+                return true;
+            }
+            if (n == 0) continue;
+            memcpy(external_list[external_count++], token_fields[f], n + 1);
+        }
+    }
+    return true;
+}
+
+const char* symbol_equate_text(int slot) { return name_pool + symbol_table[slot].value; }
+
+void define_predefined_equate(const char* name, const char* text) {
+    memset(token_fields, 0, sizeof token_fields);
+    define_symbol(name, 0);
+    snprintf(token_fields[0], TOKEN_FIELD_SIZE, "%s", name);
+    snprintf(token_fields[2], TOKEN_FIELD_SIZE, "%s", text);
+    define_text_equate();
+    memset(token_fields, 0, sizeof token_fields);
+}
+
+void set_line_symbols(int32_t line) {
+    symbol_table[SLOT_LINE].value = line;
+    symbol_table[SLOT_PCT_LINE].value = line;
+}
+
+uint16_t get_symbol_flags(uint16_t slot) { return symbol_table[slot].attr; }
+uint32_t get_symbol_type(uint16_t slot) { return symbol_table[slot].type; }
+int64_t get_symbol_value(uint16_t slot) { return symbol_table[slot].value; }
+uint16_t get_symbol_reg_field(uint16_t slot) { return symbol_table[slot].reg_field; }
+void set_symbol_flags(uint16_t slot, uint16_t attr) { symbol_table[slot].attr = attr; }

@@ -1,0 +1,262 @@
+// tokenizer.cpp: the line tokenizer (see tokenizer.h).
+//
+// A field ends at a blank or a comma; a quoted text, a parenthesised group
+// and a bracketed memory operand are kept in one field. After all fields are
+// filled, an indented EQU or label is moved into the label field and text
+// equates are substituted from field 1 on.
+//
+// Entry point: tokenize_line.
+#include "tokenizer.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "errors.h"
+#include "messages.h"
+#include "source.h"
+#include "state.h"
+#include "symbols.h"
+
+namespace {
+
+constexpr int FIELD_MAX = TOKEN_FIELD_SIZE - 1;  // characters a field may hold
+
+char upper(char c) { return (char)toupper((unsigned char)c); }
+
+// Fills one field from `p`. Sets *line_ended when the line (or a comment)
+// ended within the field. False when the field would overflow (61h reported).
+bool fill_field(const char*& p, char* field, bool* line_ended) {
+    int len = 0;
+    bool in_bracket = false;    // inside [...], blanks dropped
+    *line_ended = false;
+    auto store = [&](char c) {
+        if (len >= FIELD_MAX) return false;
+        field[len++] = c;
+        return true;
+    };
+    auto overflow = [&]() {
+        report_error(ERR_LINE_TOO_LONG);
+        return false;
+    };
+    for (;;) {
+        char c = *p;
+        if (c == '\0') {
+            *line_ended = true;
+            break;
+        }
+        if (c == ' ') {
+            if (in_bracket) {
+                ++p;
+                continue;
+            }
+            break;
+        }
+        if (c == ',') break;
+        if ((unsigned char)c < ' ') {
+            ++p;
+            continue;
+        }
+        if (c == ';') {
+            *line_ended = true;
+            break;
+        }
+        ++p;
+        if (in_bracket) {
+            if (!store(upper(c))) return overflow();
+            if (c == '[') continue;
+            if (c == ']') {
+                in_bracket = false;
+                if (*p == '\0' || *p == ' ' || *p == ',') break;
+            }
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            if (!store(c)) return overflow();
+            while (*p && *p != c)
+                if (!store(*p++)) return overflow();
+            if (*p == '\0') {
+                *line_ended = true;
+                break;
+            }
+            if (!store(*p++)) return overflow();
+            break;
+        }
+        if (c == '(') {
+            if (!store(c)) return overflow();
+            int depth = 1;
+            char quote = 0;
+            while (*p && depth > 0) {
+                char g = *p++;
+                if (quote) {
+                    if (g == quote) quote = 0;
+                } else if (g == '\'' || g == '"') {
+                    quote = g;
+                } else {
+                    g = upper(g);
+                }
+                if (g == '(') ++depth;
+                if (g == ')') --depth;
+                if (!store(g)) return overflow();
+            }
+            if (depth > 0) *line_ended = true;
+            break;
+        }
+        if (c == '[') in_bracket = true;
+        if (!store(upper(c))) return overflow();
+    }
+    field[len] = '\0';
+    return true;
+}
+
+// Names "@LABEL" and "@@:" labels and resolves "@B" and "@F" in field k.
+void name_labels(int k) {
+    char* field = token_fields[k];
+    if (k == 0 && conditional_level_on()) {
+        if (strcmp(field, "@LABEL") == 0) {
+            snprintf(field, TOKEN_FIELD_SIZE, generated_label_format, (int)generated_label_count);
+            ++generated_label_count;
+            snprintf(last_generated_label, sizeof last_generated_label, "%.7s", field);
+        } else if (strcmp(field, "@@:") == 0) {
+            snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)anon_label_count);
+            ++anon_label_count;
+            local_anon_label_seen = true;
+        }
+    }
+    if (strcmp(field, "@B") == 0) {
+        if (anon_label_count == 0)
+            report_error(PASS_SEL_FINAL | ERR_BACKWARD_NO_LABEL);
+        else if (current_pass == 1 && !local_anon_label_seen)
+            report_error(PASS_SEL_FIRST | ERR_LOCAL_ANON_UNKNOWN);
+        else
+            snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)(anon_label_count - 1));
+    } else if (strcmp(field, "@F") == 0) {
+        snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)anon_label_count);
+        if (conditional_level_on()) forward_label_pending = anon_label_count;
+    }
+}
+
+// Folds a size or distance keyword in field k into a suffix of field 1 and
+// drops the keyword's field. True when a fold took place.
+bool fold_keyword(int k) {
+    enum Condition { ALWAYS, NOT_PROC, FIRST_OPERAND };
+    struct Fold {
+        const char* keyword;
+        const char* suffix;
+        Condition condition;
+    };
+    static const Fold folds[] = {
+        {"BYTE", "B", ALWAYS},   {"WORD", "W", ALWAYS},   {"DWORD", "D", ALWAYS},
+        {"FWORD", "F", ALWAYS},  {"QWORD", "Q", ALWAYS},  {"FAR", "F", NOT_PROC},
+        {"NEAR", "N", NOT_PROC}, {"SHORT", "S", FIRST_OPERAND},
+    };
+    for (const Fold& f : folds) {
+        if (strcmp(token_fields[k], f.keyword) != 0) continue;
+        const char* suffix = f.suffix;
+        if (f.condition == NOT_PROC && strcmp(token_fields[1], "PROC") == 0) return false;
+        if (f.condition == FIRST_OPERAND) {
+            if (k != 2) return false;
+            short_jump_requested = true;
+            if (strcmp(token_fields[1], "JMP") != 0) suffix = "";
+        }
+        if (strlen(token_fields[1]) + strlen(suffix) <= (size_t)FIELD_MAX) strcat(token_fields[1], suffix);
+        token_fields[k][0] = '\0';
+        return true;
+    }
+    return false;
+}
+
+void move_fields_down() {
+    for (int i = 0; i < TOKEN_FIELD_COUNT - 1; ++i) memcpy(token_fields[i], token_fields[i + 1], TOKEN_FIELD_SIZE);
+    token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+}
+
+bool is_name_char(char c) { return isalnum((unsigned char)c) || c == '.' || c == '@' || c == '_'; }
+
+// True when the n characters at `a` equal those of `b` without regard to case.
+bool equal_ignoring_case(const char* a, const char* b, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+// Replaces every occurrence of `name` in `field` by `text`; false when the
+// field would grow beyond FIELD_MAX characters.
+bool substitute(char* field, const char* name, const char* text) {
+    size_t name_len = strlen(name);
+    size_t text_len = strlen(text);
+    size_t len = strlen(field);
+    for (size_t i = 0; i + name_len <= len;) {
+        if ((i > 0 && is_name_char(field[i - 1])) || !equal_ignoring_case(field + i, name, name_len) ||
+            is_name_char(field[i + name_len])) {
+            ++i;
+            continue;
+        }
+        if (len - name_len + text_len > (size_t)FIELD_MAX) return false;
+        memmove(field + i + text_len, field + i + name_len, len - i - name_len + 1);
+        memcpy(field + i, text, text_len);
+        len = len - name_len + text_len;
+        i += text_len;
+    }
+    return true;
+}
+
+bool substitute_equates() {
+    if (strcmp(token_fields[1], ".IFDEF") == 0 || strcmp(token_fields[1], ".IFNDEF") == 0) return true;
+    for (int f = 1; f < TOKEN_FIELD_COUNT; ++f) {
+        char* field = token_fields[f];
+        if (field[0] == '\0' || field[0] == '\'' || field[0] == '"') continue;
+        for (int s = PREDEFINED_COUNT; s < symbol_count; ++s) {
+            if (!(symbol_table[s].attr & ATTR_EQU)) continue;
+            if (symbol_table[s].name[0] == '\0') continue;
+            if (!substitute(field, symbol_table[s].name, symbol_equate_text(s))) {
+                report_error(ERR_LINE_TOO_LONG);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool is_segment_prefix(const char* f) {
+    static const char* const prefixes[] = {"CS:", "DS:", "ES:", "SS:", "FS:", "GS:"};
+    for (const char* p : prefixes)
+        if (strcmp(f, p) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool tokenize_line(bool fold) {
+    for (int i = 0; i < TOKEN_FIELD_COUNT; ++i) token_fields[i][0] = '\0';
+    const char* p = line_text;
+    while (*p == ' ' || *p == '\t') ++p;
+    int k = (*p == '.' || *p == '%' || line_text[0] == ' ') ? 1 : 0;
+    bool line_ended = *p == '\0' || *p == ';';
+    while (!line_ended) {
+        if (k >= TOKEN_FIELD_COUNT) {
+            report_error(PASS_SEL_FINAL | ERR_TOO_MANY_TOKENS);
+            return false;
+        }
+        if (!fill_field(p, token_fields[k], &line_ended)) return false;
+        while (*p == ' ' || *p == ',') ++p;
+        if (*p == '\0' || *p == ';') line_ended = true;
+        name_labels(k);
+        if (fold)
+            while ((k == 2 || k == 3) && fold_keyword(k)) --k;
+        ++k;
+    }
+    if (strcmp(token_fields[2], "EQU") == 0) move_fields_down();
+    if (!substitute_equates()) return false;
+    size_t n1 = strlen(token_fields[1]);
+    if (token_fields[0][0] == '\0' && n1 > 0 && token_fields[1][n1 - 1] == ':' &&
+        !is_segment_prefix(token_fields[1]))
+        move_fields_down();
+    size_t n0 = strlen(token_fields[0]);
+    if (n0 > 0 && token_fields[0][n0 - 1] == ':') token_fields[0][n0 - 1] = '\0';
+    if (strcmp(token_fields[0], "@B") == 0 || strcmp(token_fields[0], "@F") == 0)
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_ANON_LABEL_UNREACHABLE);
+    for (int i = 0; i < TOKEN_FIELD_COUNT; ++i)
+        if (token_fields[i][0]) return true;
+    return false;
+}
