@@ -1,9 +1,35 @@
-// operands.h: operand evaluation. evaluate_operand turns one operand text into
-// OperandClass bits (expr_type), a value (expr_value) and a register field
-// (expr_reg), all in state.h.
+// operands.h: operand evaluation.
+//
+// evaluate_operand turns the text of one operand into an OperandClass
+// (expr_type), a value (expr_value) and a register field (expr_reg), with the
+// IEEE bytes of a real constant in float_immediate; the results live in
+// state.h. Its small evaluators are OFFSET (evaluate_offset, with the @LABEL
+// substitution expand_label_token), SIZEOF (evaluate_sizeof) and structure
+// members (evaluate_struct_member).
 #pragma once
+#include <cstdint>
 
-// Evaluates `text`, the operand in token field `field_index` (0 for a term of a
-// memory operand). `data_context` is set by the data definitions, which read
-// quoted texts themselves. True when the text was recognised as an operand.
+// Tries, in this order: empty, $, ?, a character constant, a quoted text,
+// LOW/LOWW/LOWB, HIGH/HIGHB, a symbol, an integer, a real constant, a
+// parenthesised expression, OFFSET, SIZEOF, a structure member and a memory
+// operand. `field_index` names the token field that holds the text (0 for the
+// terms of a memory operand); LOW, HIGH and OFFSET take the next field as
+// their argument and move the fields after it down by one. `data_context`
+// (the data definitions) leaves a quoted text to the caller. True when the
+// text was recognised; false with expr_type 400h for an empty text and 1080h
+// for one that nothing recognised.
 bool evaluate_operand(const char* text, int field_index, bool data_context);
+
+// "OFFSET" followed by its argument in the next field: 200h with the
+// argument's address (100h in pass 1). `check_enabled` enables the test of a
+// label above FFFFh loaded into a 16-bit register in 32-bit code.
+bool evaluate_offset(const char* text, int field_index, bool check_enabled);
+
+// STRUCT->MEMBER: the member's offset as an immediate.
+bool evaluate_struct_member(const char* text);
+
+// SIZEOF(type), -SIZEOF(type) and [SIZEOF(type)]: the size as an immediate.
+bool evaluate_sizeof(const char* text);
+
+// Replaces a field that reads exactly "@LABEL" by the last generated label.
+void expand_label_token(char* field);

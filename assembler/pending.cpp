@@ -9,14 +9,22 @@
 #include "omf.h"
 #include "operands.h"
 #include "segments.h"
-#include "statement.h"
+#include "directives.h"
+#include "memory_operands.h"
+#include "procs_structs.h"
 
 // operands
 bool evaluate_operand(const char*, int, bool) { return false; }
+bool evaluate_sizeof(const char*) { return false; }
 
-// statement
-void assemble_statement() {}
-void emit_trailing_immediate() {}
+// memory operands
+void apply_segment_override(char*) {}
+
+// directives
+void dispatch_directive(uint8_t) {}
+
+// procedures and structures
+void emit_proc_epilogue() {}
 
 // literals
 bool parse_integer_literal(const char*) { return false; }

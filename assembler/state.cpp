@@ -92,6 +92,8 @@ uint32_t list_line_count;
 uint32_t expr_type;
 int64_t expr_value;
 uint16_t expr_reg;
+uint8_t float_immediate[10];
+uint16_t float_size;
 
 // ---- memory operands (memory_operands.cpp) ----
 
@@ -105,6 +107,21 @@ uint8_t sib_scale;
 
 uint16_t cpu_mask = 1;
 uint32_t current_form;
+uint32_t current_encoding;
+uint32_t op1_type;
+int64_t op1_value;
+int64_t op1_reg;
+uint32_t op2_type;
+int64_t op2_value;
+int64_t op2_reg;
+bool word_operation;
+bool statement_encoded;
+uint32_t statement_code_start;
+uint32_t statement_opcode_at;
+uint32_t statement_size;
+StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE];
+uint32_t statement_ordinal;
+uint8_t statement_log_pass;
 
 // ---- numeric literals and expressions (literals.cpp, expression.cpp) ----
 
@@ -213,6 +230,8 @@ void reset_assembler_state() {
     expr_type = 0;
     expr_value = 0;
     expr_reg = 0;
+    memset(float_immediate, 0, sizeof float_immediate);
+    float_size = 0;
 
     // ---- memory operands ----
     disp_type = CLASS_NONE;
@@ -223,6 +242,18 @@ void reset_assembler_state() {
     // ---- statement assembly and encoder ----
     cpu_mask = 1;
     current_form = 0;
+    current_encoding = 0;
+    op1_type = op2_type = 0;
+    op1_value = op2_value = 0;
+    op1_reg = op2_reg = 0;
+    word_operation = false;
+    statement_encoded = false;
+    statement_code_start = 0;
+    statement_opcode_at = 0;
+    statement_size = 0;
+    memset(statement_size_log, 0, sizeof statement_size_log);
+    statement_ordinal = 0;
+    statement_log_pass = 0;
 
     // ---- numeric literals and expressions ----
 

@@ -139,6 +139,8 @@ extern uint32_t list_line_count;  // lines on the current listing page
 extern uint32_t expr_type;   // OperandClass of the last evaluated operand
 extern int64_t expr_value;   // its value
 extern uint16_t expr_reg;    // reg_field of the last symbol found as an operand
+extern uint8_t float_immediate[10];  // IEEE bytes of the last real constant, little-endian
+extern uint16_t float_size;          // 4, 8 or 10 bytes used in float_immediate; 0 when cleared
 
 // ---- memory operands (memory_operands.cpp) ----
 
@@ -152,6 +154,29 @@ extern uint8_t sib_scale;       // scale code 0-3 of the index
 
 extern uint16_t cpu_mask;       // processor levels enabled, 0001h (8086) at start
 extern uint32_t current_form;   // mnemonic_table row the last search stopped at
+extern uint32_t current_encoding;  // encoding of the row handed to the encoder
+extern uint32_t op1_type;          // OperandClass of operand 1 (field 2)
+extern int64_t op1_value;          // its value: immediate, address, register code C0h+n, r/m code
+extern int64_t op1_reg;            // its ModRM reg-field value (the encoder may put a /digit here)
+extern uint32_t op2_type;          // OperandClass of operand 2 (field 3); 400h when absent
+extern int64_t op2_value;          // its value; operand 1's when operand 2 is absent
+extern int64_t op2_reg;            // its reg-field value; operand 1's when absent
+extern bool word_operation;        // the statement being encoded works on 16/32-bit data
+extern bool statement_encoded;     // the current statement went through encode_instruction
+extern uint32_t statement_code_start;  // code_length when the statement began (its overrides follow)
+extern uint32_t statement_opcode_at;   // code_buffer index of the statement's opcode byte (final pass)
+extern uint32_t statement_size;        // bytes the encoder gave the current statement
+
+// The size of one instruction statement in pass 1, compared in the final pass.
+struct StatementSizeRecord {
+    uint32_t line;       // its line number in its source file
+    uint32_t signature;  // hash of the inputs that decide its size; 0 for no instruction
+    uint32_t size;       // bytes, the third operand included
+};
+constexpr uint32_t STATEMENT_LOG_SIZE = 65536;  // statements checked per pass
+extern StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE];  // by statement number
+extern uint32_t statement_ordinal;   // number of the current statement in its pass
+extern uint8_t statement_log_pass;   // the pass statement_ordinal counts in; 0 before any
 
 // ---- numeric literals and expressions (literals.cpp, expression.cpp) ----
 

@@ -1,0 +1,385 @@
+// encoder.cpp: the instruction encoder.
+//
+// encode_instruction() encodes the mnemonic_table row at current_form with the
+// operands of the statement (op1_*, op2_*) and the memory-operand results
+// (disp_*, rm_code, mem_reg_count, sib_scale). The pieces, in order:
+//   [9Bh] [67h] [66h] [0Fh] [DBh|D9h] opcode [0Ah] [ModRM [SIB] [disp]]
+//   [rel8|rel16|rel32] [imm8] [imm] [moffs]
+// Every piece goes into an InstructionBytes record in both passes; the
+// location counter then advances by its length, and only the final pass
+// hands the bytes to the code buffer (commit_instruction). So pass 1 sizes a
+// statement by the very walk that the final pass emits.
+//
+// Segment-override prefixes are emitted by apply_segment_override while the
+// operands are evaluated, before this file runs. A row with the 9Bh lead
+// byte (FSTCWW, FSAVE ...) has its 9Bh moved in front of them: the 9Bh is an
+// instruction of its own (FWAIT), and the prefixes belong to the x87
+// instruction after it.
+#include "encoder.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "errors.h"
+#include "listing.h"
+#include "mnemonic_table.h"
+#include "state.h"
+
+namespace {
+
+constexpr uint8_t FINAL_PASS = 255;
+constexpr uint32_t REGISTER_CLASSES = CLASS_REG8 | CLASS_REG16;
+constexpr uint16_t CPU_386_OR_LATER = 0xF0;  // cpu_mask bits 386, 386P, 486, 586
+
+// ---- operand shapes ----
+
+bool is_register32(uint32_t type) { return (type & (CLASS_REG16 | CLASS_32)) == (CLASS_REG16 | CLASS_32); }
+bool is_memory16(uint32_t type) { return (type & (CLASS_RM | REGISTER_CLASSES | CLASS_32)) == CLASS_RM; }
+bool is_memory32(uint32_t type) {
+    return (type & (CLASS_RM | REGISTER_CLASSES | CLASS_32)) == (CLASS_RM | CLASS_32);
+}
+// A label or direct address without registers (NEAR, FAR and the PROC marks
+// of a symbol may come with it).
+bool is_direct_address(uint32_t type) { return (type & CLASS_MEM) && !(type & CLASS_RM); }
+bool is_immediate(uint32_t type) { return (type & CLASS_IMM) != 0; }
+bool has_bits_above_15(int64_t value) { return (value & ~int64_t{0xFFFF}) != 0; }
+bool no_operands() { return op1_type == CLASS_NONE && op2_type == CLASS_NONE; }
+
+const MnemonicForm* current_row() { return &mnemonic_table[current_form]; }
+
+bool row_named(const MnemonicForm* row, const char* name) { return std::strcmp(row->name, name) == 0; }
+
+// The address of a direct-address operand: operand 1's when it is one.
+int64_t direct_address_value() { return is_direct_address(op1_type) ? op1_value : op2_value; }
+
+// Either operand is a direct address beyond 64 KB.
+bool wide_direct_address() {
+    return (is_direct_address(op1_type) && has_bits_above_15(op1_value)) ||
+           (is_direct_address(op2_type) && has_bits_above_15(op2_value));
+}
+
+// An immediate operand whose value needs more than 16 bits.
+bool wide_immediate(uint32_t type, int64_t value) {
+    return is_immediate(type) && (value < -0x8000 || value > 0xFFFF);
+}
+
+// Prefix rows and ICEBP have no operand size: a 66h there would change the
+// instruction that follows.
+bool row_without_operand_size(const MnemonicForm* row) {
+    size_t length = std::strlen(row->name);
+    return (length > 0 && row->name[length - 1] == ':') || row_named(row, "ICEBP");
+}
+
+// In 32-bit code, the rows without operands that name a word form.
+bool word_form_without_operands(const MnemonicForm* row) {
+    static const char* const names[] = {"STOSW", "LODSW", "INSW",  "OUTSW", "CBW",   "CWD",  "MOVSW",
+                                        "CMPSW", "SCASW", "PUSHA", "POPA",  "PUSHF", "POPF", "LEAVE"};
+    for (const char* name : names)
+        if (row_named(row, name)) return true;
+    return false;
+}
+
+// Reports 78h when an 8-bit immediate lies outside -128..255 (taken as a
+// 16-bit number), and appends its low byte either way.
+void put_imm8(InstructionBytes* ins, int64_t value) {
+    if (static_cast<uint16_t>(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | 0x78);
+    put_byte(ins, static_cast<uint8_t>(value));
+}
+
+// ---- prefixes, lead bytes and the opcode ----
+
+void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) {
+    uint32_t cpu = row->cpu_flags;
+    bool segment_and_ax = ((op1_type & CLASS_SREG) && op2_type == 0x1A) || ((op2_type & CLASS_SREG) && op1_type == 0x1A);
+    bool system_register = ((op1_type | op2_type) & (CLASS_CR | CLASS_DR)) != 0;
+    if (segment_and_ax || system_register) return;
+
+    if (!pmode) {
+        if (is_memory32(op1_type) || is_memory32(op2_type) || wide_direct_address()) put_byte(ins, 0x67);
+        if (cpu & CPU_PFX_NO_OPSIZE) return;
+        bool operand_size = is_register32(op1_type) || is_register32(op2_type) ||
+                            wide_immediate(op1_type, op1_value) || wide_immediate(op2_type, op2_value) ||
+                            (cpu & CPU_PFX_OPSIZE) ||
+                            (no_operands() && (cpu & CPU_386_OR_LATER) && !row_without_operand_size(row));
+        if (operand_size) put_byte(ins, 0x66);
+        return;
+    }
+
+    if (is_memory16(op1_type) || is_memory16(op2_type)) put_byte(ins, 0x67);
+    bool native_size = is_register32(op1_type) || is_register32(op2_type) ||
+                       (is_immediate(op2_type) && op2_value > 0xFFFF) || (cpu & CPU_PFX_OPSIZE) ||
+                       (op1_type & (CLASS_CS | CLASS_SREG));
+    if (native_size) return;
+    if (no_operands()) {
+        if (word_form_without_operands(row)) put_byte(ins, 0x66);
+        return;
+    }
+    if (is_word_operation() && !row_named(row, "AAD") && !(cpu & CPU_PFX_NO_OPSIZE)) put_byte(ins, 0x66);
+}
+
+void emit_prefixes_and_opcode(InstructionBytes* ins, const MnemonicForm* row) {
+    uint32_t cpu = row->cpu_flags;
+    uint32_t encoding = row->encoding;
+    if ((cpu & CPU_PFX_NOT_IN_COM) && memory_model == 0) report_error(0x7A);
+
+    // The 9Bh lead byte comes first (commit_instruction puts it before the
+    // segment overrides too); no row has both the 0Fh and the 9Bh lead byte.
+    if (cpu & CPU_PFX_LEAD_9B) put_byte(ins, 0x9B);
+    emit_operand_size_prefixes(ins, row);
+    if (cpu & CPU_PFX_LEAD_0F) put_byte(ins, 0x0F);
+    if (cpu & CPU_PFX_LEAD_DB)
+        put_byte(ins, 0xDB);
+    else if (cpu & CPU_COPROCESSOR_BITS)
+        put_byte(ins, 0xD9);
+
+    uint32_t opcode = row->opcode;
+    if (encoding & ENC_REG_IN_OPCODE) {
+        if (op1_type & (CLASS_CS | CLASS_SREG))
+            opcode += static_cast<uint32_t>(op1_reg);  // PUSH ES 06h, POP DS 1Fh, PUSH FS 0Fh A0h
+        else if (encoding & ENC_REG_FROM_OP1)
+            opcode += static_cast<uint32_t>(op2_reg) / 8;  // XCHG AX,SI 96h
+        else
+            opcode += static_cast<uint32_t>(op1_reg) / 8;  // PUSH CX 51h
+    }
+    if (encoding & ENC_ADD_SYMBOL_VALUE) opcode += static_cast<uint8_t>(symbol_table[found_symbol & 0xFFFF].value);
+    if ((encoding & ENC_W_BIT) && word_operation) opcode += 1;
+    if ((encoding & ENC_CL_ADD2) && (op2_type & CLASS_CL)) opcode += 2;
+    ins->opcode_at = ins->length;
+    put_byte(ins, static_cast<uint8_t>(opcode));
+
+    if (popad_workaround && row_named(row, "POPAD")) put_byte(ins, 0x90);
+}
+
+// ---- ModRM, SIB, displacement, direct address ----
+
+// The direct address: a word in 16-bit code (a dword beyond 64 KB), a dword
+// in 32-bit code.
+void emit_direct_address(InstructionBytes* ins) {
+    int64_t address = direct_address_value();
+    if (!pmode && !has_bits_above_15(address))
+        put_word(ins, static_cast<uint16_t>(address));
+    else
+        put_dword(ins, static_cast<uint32_t>(address));
+}
+
+void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
+    if (is_direct_address(op1_type) || is_direct_address(op2_type)) {
+        // mod 00 with r/m 110 (16-bit addressing) or r/m 101 (32-bit
+        // addressing, also for an address beyond 64 KB in 16-bit code).
+        int64_t reg = is_direct_address(op1_type) ? op2_reg : op1_reg;
+        bool address32 = pmode || has_bits_above_15(direct_address_value());
+        put_byte(ins, static_cast<uint8_t>(reg + (address32 ? 0x05 : 0x06)));
+        emit_direct_address(ins);
+        return;
+    }
+
+    // ModRM = mod/reg/rm: the r/m operand's value is C0h + n for a register,
+    // the r/m code (mod 00) for a memory operand.
+    int64_t modrm = (row->encoding & ENC_REG_FROM_OP1) ? op2_value + op1_reg : op1_value + op2_reg;
+    if (row->cpu_flags & CPU_PFX_MODRM_OR1) modrm |= 1;
+    int modrm_at = ins->length;
+    ins->modrm_at = modrm_at;
+    put_byte(ins, static_cast<uint8_t>(modrm));
+
+    // SIB = scale/index/base, for 32-bit memory operands only.
+    bool index_without_base = false;
+    uint8_t first = static_cast<uint8_t>(rm_code >> 8) & 7;
+    uint8_t second = static_cast<uint8_t>(rm_code) & 7;
+    if (rm_code == 0x24) {
+        put_byte(ins, 0x24);  // [ESP]: base ESP, no index
+    } else if (mem_reg_count == 1) {
+        if (sib_scale == 0) {
+            ins->bytes[modrm_at] = static_cast<uint8_t>((ins->bytes[modrm_at] & ~7) | second);
+        } else {
+            put_byte(ins, static_cast<uint8_t>(sib_scale << 6 | second << 3 | 5));
+            index_without_base = true;
+            if (disp_type == CLASS_NONE) disp_value = 0;
+            disp_type = CLASS_MEM;  // always a dword displacement
+        }
+    } else if (mem_reg_count == 2) {
+        put_byte(ins, static_cast<uint8_t>(sib_scale << 6 | second << 3 | first));
+    }
+
+    if (disp_type == CLASS_NONE) return;
+    if (disp_value >= -128 && disp_value <= 127 && !(disp_type & CLASS_MEM)) {
+        ins->bytes[modrm_at] = static_cast<uint8_t>(ins->bytes[modrm_at] + 0x40);  // mod 01
+        put_byte(ins, static_cast<uint8_t>(disp_value));
+        return;
+    }
+    if (!index_without_base) ins->bytes[modrm_at] = static_cast<uint8_t>(ins->bytes[modrm_at] + 0x80);  // mod 10
+    if (is_memory32(op1_type) || is_memory32(op2_type) || wide_direct_address())
+        put_dword(ins, static_cast<uint32_t>(disp_value));
+    else
+        put_word(ins, static_cast<uint16_t>(disp_value));
+}
+
+// ---- relative displacements ----
+
+bool fits_signed_byte(int64_t value) { return value >= -128 && value <= 127; }
+
+void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
+    // Distance from the end of the two-byte form; 16-bit code counts with the
+    // low 16 bits of the location counter.
+    uint32_t after = *current_counter + static_cast<uint32_t>(ins->length) + 1;
+    if (!pmode) after &= 0xFFFF;
+    int32_t distance = static_cast<int32_t>(op1_value - static_cast<int64_t>(after));
+
+    bool near_form = row->name[0] == 'J' && !row_named(row, "JCXZ") && !row_named(row, "JMPS") &&
+                     !short_jump_requested && (cpu_mask & CPU_386_OR_LATER);
+    if (near_form) {
+        // 7xh rel8 becomes 0Fh 8xh rel16/rel32.
+        uint8_t opcode = ins->bytes[ins->opcode_at];
+        ins->bytes[ins->opcode_at] = 0x0F;
+        put_byte(ins, static_cast<uint8_t>(opcode + 0x10));
+        if (pmode)
+            put_dword(ins, static_cast<uint32_t>(distance - 4));
+        else
+            put_word(ins, static_cast<uint16_t>(distance - 2));
+        if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x76);
+        return;
+    }
+    if (!fits_signed_byte(distance) && current_pass == FINAL_PASS && !jumps_enabled) {
+        report_error(PASS_SEL_FINAL | 0x43);
+        std::printf("%i byte(s)", distance < -128 ? -128 - distance : distance - 127);
+    }
+    put_byte(ins, static_cast<uint8_t>(distance));
+}
+
+void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
+    uint32_t after = *current_counter + static_cast<uint32_t>(ins->length) + (pmode ? 4 : 2);
+    int64_t distance;
+    if (pmode) {
+        distance = static_cast<int32_t>(static_cast<uint32_t>(op1_value) - after);
+        put_dword(ins, static_cast<uint32_t>(distance));
+    } else {
+        distance = static_cast<int16_t>(static_cast<uint16_t>(op1_value - after));
+        put_word(ins, static_cast<uint16_t>(distance));
+    }
+    if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x76);
+}
+
+// ---- immediates ----
+
+// The immediate operands of an ENC_IMM row. False when the encoding ends
+// here (after a dword immediate of a word operation, or error 17h).
+bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
+    if (!word_operation) {
+        if (is_immediate(op1_type) && op2_type == CLASS_NONE) {  // PUSH imm
+            if (!pmode && op1_value >= -0x8000 && op1_value <= 0xFFFF)
+                put_word(ins, static_cast<uint16_t>(op1_value));
+            else
+                put_dword(ins, static_cast<uint32_t>(op1_value));
+            return true;
+        }
+        if (op1_type & CLASS_IMM8) put_imm8(ins, op1_value);
+        if (op2_type & CLASS_IMM8) put_imm8(ins, op2_value);
+        return true;
+    }
+    int32_t low = static_cast<int32_t>(op2_value);
+    if (is_register32(op1_type) || is_register32(op2_type) || low > 0xFFFF || (row->cpu_flags & CPU_PFX_OPSIZE)) {
+        if (is_immediate(op1_type)) put_dword(ins, static_cast<uint32_t>(op1_value));
+        if (is_immediate(op2_type)) {
+            if (op2_type & CLASS_REAL4) {
+                for (int i = 0; i < 4; i++) put_byte(ins, float_immediate[i]);
+            } else {
+                put_dword(ins, static_cast<uint32_t>(op2_value));
+            }
+        }
+        return false;
+    }
+    if (op2_value < -0x8000 || op2_value > 0xFFFF) {
+        report_error(PASS_SEL_FINAL | 0x17);
+        return false;
+    }
+    if (is_immediate(op1_type)) put_word(ins, static_cast<uint16_t>(op1_value));
+    if (is_immediate(op2_type)) put_word(ins, static_cast<uint16_t>(op2_value));
+    return true;
+}
+
+}  // namespace
+
+// ---- building and committing ----
+
+void put_byte(InstructionBytes* ins, uint8_t value) {
+    if (ins->length >= INSTRUCTION_MAX_BYTES) {
+        fail_internal("instruction longer than the encoder's buffer");
+        return;
+    }
+    ins->bytes[ins->length++] = value;
+}
+
+void put_word(InstructionBytes* ins, uint16_t value) {
+    put_byte(ins, static_cast<uint8_t>(value));
+    put_byte(ins, static_cast<uint8_t>(value >> 8));
+}
+
+void put_dword(InstructionBytes* ins, uint32_t value) {
+    put_word(ins, static_cast<uint16_t>(value));
+    put_word(ins, static_cast<uint16_t>(value >> 16));
+}
+
+void commit_instruction(const InstructionBytes* ins, bool lead_wait) {
+    *current_counter += static_cast<uint32_t>(ins->length);
+    statement_size += static_cast<uint32_t>(ins->length);
+    if (current_pass != FINAL_PASS || ins->length == 0) return;
+    for (int i = 0; i < ins->length; i++) emit_byte(ins->bytes[i]);
+    uint32_t length = static_cast<uint32_t>(ins->length);
+    if (code_length < length) return;  // flushed on the way: the bytes are gone from the buffer
+    uint32_t first = code_length - length;
+    if (ins->opcode_at >= 0) statement_opcode_at = first + static_cast<uint32_t>(ins->opcode_at);
+    if (lead_wait && statement_code_start < first) {
+        // Rotate the 9Bh in front of the override prefixes of this statement.
+        uint8_t wait = code_buffer[first];
+        std::memmove(code_buffer + statement_code_start + 1, code_buffer + statement_code_start,
+                     first - statement_code_start);
+        code_buffer[statement_code_start] = wait;
+    }
+}
+
+bool is_word_operation() {
+    uint32_t type1 = op1_type;
+    uint32_t type2 = op2_type;
+    // A shift or rotate count in CL says nothing about the operation's size.
+    if ((current_row()->encoding & ENC_CL_ADD2) && (type2 & CLASS_CL)) type2 = CLASS_NONE;
+    uint32_t both = type1 | type2;
+    if (both & (CLASS_AX | CLASS_REG16 | CLASS_CS | CLASS_SREG)) return true;
+    if (both & (CLASS_AL | CLASS_REG8)) return false;
+    size_t length = std::strlen(token_fields[1]);
+    char last = length ? token_fields[1][length - 1] : 0;
+    return last == 'W' || last == 'D';
+}
+
+void encode_instruction() {
+    const MnemonicForm* row = current_row();
+    uint32_t encoding = row->encoding;
+    InstructionBytes ins{};
+    ins.opcode_at = -1;
+    ins.modrm_at = -1;
+
+    word_operation = is_word_operation();
+    emit_prefixes_and_opcode(&ins, row);
+    bool lead_wait = (row->cpu_flags & CPU_PFX_LEAD_9B) != 0;
+
+    if ((row->opcode == 0xD4 || row->opcode == 0xD5) && row->op1_mask == CLASS_NONE) put_byte(&ins, 0x0A);  // AAM, AAD
+    if (encoding & ENC_MODRM_DIGIT) {
+        int64_t digit = encoding & ENC_DIGIT;
+        if (encoding & ENC_REG_FROM_OP1)
+            op1_reg = digit;
+        else
+            op2_reg = digit;
+        emit_modrm_sib_disp(&ins, row);
+    }
+    if (encoding & ENC_MODRM_REG) emit_modrm_sib_disp(&ins, row);
+    if (encoding & ENC_REL8) emit_short_jump(&ins, row);
+    if (encoding & ENC_REL16) emit_near_jump(&ins, row);
+    if (encoding & ENC_IMM8) {
+        if (op1_type & CLASS_IMM8) put_imm8(&ins, op1_value);
+        if (op2_type & CLASS_IMM8) put_imm8(&ins, op2_value);
+    }
+    if ((encoding & ENC_IMM) && !emit_immediates(&ins, row)) {
+        commit_instruction(&ins, lead_wait);
+        return;
+    }
+    if (encoding & ENC_MOFFS) emit_direct_address(&ins);
+    commit_instruction(&ins, lead_wait);
+}

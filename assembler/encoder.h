@@ -1,0 +1,42 @@
+// encoder.h: the instruction encoder. encode_instruction turns the matched
+// mnemonic_table row (current_form) and the evaluated operands (op1_*, op2_*)
+// into machine code: size prefixes, lead bytes, the opcode, ModRM/SIB with the
+// displacement, a direct address, a relative displacement and immediates.
+//
+// One walk serves both passes: the bytes of a statement are built in an
+// InstructionBytes record in every pass, the location counter advances by
+// their number, and only the final pass hands them to the code buffer.
+#pragma once
+#include <cstdint>
+
+// Longest statement the encoder builds (lead bytes, prefixes, opcode, ModRM,
+// SIB, a dword displacement and a dword immediate fit with room to spare).
+constexpr int INSTRUCTION_MAX_BYTES = 24;
+
+// The bytes of one statement under construction.
+struct InstructionBytes {
+    uint8_t bytes[INSTRUCTION_MAX_BYTES];
+    int length;     // bytes in use
+    int opcode_at;  // index of the opcode byte; -1 before it is placed
+    int modrm_at;   // index of the ModRM byte; -1 when there is none
+};
+
+// Encodes the row at current_form (an instruction row) with the current operands.
+void encode_instruction();
+
+// The statement operates on 16- or 32-bit data: a word register or segment
+// register operand decides first, then a byte register, then the last letter
+// of the mnemonic (W or D).
+bool is_word_operation();
+
+// Appends to `ins`; a statement longer than INSTRUCTION_MAX_BYTES is an
+// internal error.
+void put_byte(InstructionBytes* ins, uint8_t value);
+void put_word(InstructionBytes* ins, uint16_t value);
+void put_dword(InstructionBytes* ins, uint32_t value);
+
+// Hands the built statement over: the location counter advances by its
+// length in both passes, and in the final pass its bytes go to the code
+// buffer. `lead_wait` moves the first byte (a 9Bh lead byte) in front of the
+// segment-override prefixes this statement emitted before the encoder ran.
+void commit_instruction(const InstructionBytes* ins, bool lead_wait);

@@ -1,0 +1,7 @@
+// procs_structs.h: procedures (PROC, ENDP, USES) and structures (STRUCT, ST).
+#pragma once
+
+// Marks the open procedure as left by a return and places the restore code
+// of its USES list (the epilogue): in pass 1 the location counter grows by
+// its length, in the final pass its bytes are emitted.
+void emit_proc_epilogue();
