@@ -109,6 +109,8 @@ void clear_line_state() {
     mem_reg_count = 0;
     rm_code = 0;
     sib_scale = 0;
+    operand_keyword_fields = 0;
+    segment_fixup_placed = false;
 }
 
 void set_date_symbols(const LocalTime& t) {
@@ -209,14 +211,17 @@ void run_pass1() {
             continue;
         }
         if (token_fields[1][0]) {
+            uint32_t counter_before = *current_counter;
             assemble_statement();
             emit_trailing_immediate();
+            check_output_in_segment(counter_before);
             if (!in_proc) segment_state |= 0x08;
         }
     }
 }
 
 void add_fixup_of_field3() {
+    if (segment_fixup_placed) return;  // the data directive placed it on its own word
     static const char* const kinds[3] = {"%DATA", "%CODE", "%STACK"};
     for (uint8_t kind = 0; kind < 3; ++kind) {
         if (!field_is(3, kinds[kind])) continue;
@@ -261,8 +266,10 @@ void run_final_pass() {
         if (optimize_enabled) optimize_line();
         if (!field_is(1, "ENDP")) check_phase_error();
         if (token_fields[1][0]) {
+            uint32_t counter_before = *current_counter;
             assemble_statement();
             emit_trailing_immediate();
+            check_output_in_segment(counter_before);
         }
         flush_code_buffer();
         add_fixup_of_field3();
@@ -330,17 +337,7 @@ void finish_com_image() {
     if (externals_used) link_library_routines();
     write_target_bytes(code_buffer, code_length);
     code_length = 0;
-    if (!(segment_state & 0x80)) return;
-    uint32_t size = code_size_pass1 + stack_size + library_total;
-    uint8_t stub[COM_START_STUB_SIZE];
-    memcpy(stub, com_start_stub, sizeof stub);
-    stub[6] = stub[19] = (uint8_t)size;
-    stub[7] = stub[20] = (uint8_t)(size >> 8);
-    if (fseek(target_file, (long)start_stub_position, SEEK_SET) != 0) {
-        report_write_error();
-        return;
-    }
-    write_target_bytes(stub, sizeof stub);
+    if (segment_state & 0x80) rewrite_start_stub();
 }
 
 void finish_object_module() {

@@ -5,6 +5,8 @@
 // the 64-bit build's and, with QVASM_TEXTS_32BIT, the 32-bit build's.
 #include "messages.h"
 
+#include <cinttypes>
+
 const char error_texts[ERROR_TEXT_COUNT][ERROR_TEXT_SIZE] = {
     /* 00h */ ":  *Undefined Error*",
     /* 01h */ ":  Error reading/writing to drive",
@@ -250,6 +252,15 @@ const char* const phase_error_tail_format = "%i)";
 const char* const generated_label_format = "QV%04i";
 const char* const anon_label_format = "_QV%08i";
 const char* const optimizer_note = "\n                            *** Optimiser used *** level 0";
+
+const char* const user_message_format = "\n%s";
+const char* const user_error_format = "\n%s (%5i):  error %02Xh: %s";
+const char* const user_message_missing = "unknown token";
+const char* const print_pass_format = "\n %03i: ";
+const char* const print_value_format = "%" PRIX64 "h(%" PRId64 ") ";
+const char* const print_text_format = "%s ";
+const char* const checksum_note_format =
+    "\n  Byte checksum calculated on the previous %i bytes placing 0x%02X at offset %i";
 
 const char* const list_page_rule_format =
     "\n\n ------------------------------------------------------------ Page %02i";

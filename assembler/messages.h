@@ -21,16 +21,27 @@ enum ErrorNumber : uint8_t {
     ERR_TARGET_NAMED = 0x09,
     ERR_INCLUDE_NOT_FOUND = 0x0C,
     ERR_SYMBOL_POOL_FULL = 0x10,
+    ERR_ILLEGAL_ALIGNMENT = 0x15,
+    ERR_ILLEGAL_SIZE = 0x17,
     ERR_NO_END = 0x18,
+    ERR_SEGMENT_LIMIT = 0x1A,
     ERR_BLOCK_NESTING = 0x1B,
     ERR_REDEFINITION = 0x1E,
     ERR_PHASE = 0x20,
     ERR_SYNTAX = 0x22,
+    ERR_TYPE_ILLEGAL = 0x23,
     ERR_IF_TOO_DEEP = 0x24,
     ERR_OPERAND_EXPECTED = 0x2E,
     ERR_CONSTANT_EXPECTED = 0x38,
+    ERR_USER_ERROR = 0x48,
+    DIAG_DUP_COUNT_ZERO = 0x51,
+    ERR_NOT_IN_SEGMENT = 0x52,
+    ERR_OBJ_ONLY = 0x54,
+    ERR_DUP_VALUE = 0x55,
+    ERR_START_NOT_AT_ORIGIN = 0x5A,
     ERR_UNINIT_DUP = 0x5C,
     ERR_LINE_TOO_LONG = 0x61,
+    ERR_FORWARD_ONLY = 0x62,
     ERR_BACKWARD_NO_LABEL = 0x63,
     ERR_FORWARD_NO_LABEL = 0x64,
     ERR_MISSING_OPERAND = 0x65,
@@ -40,8 +51,10 @@ enum ErrorNumber : uint8_t {
     ERR_EXTERNAL_TOO_LONG = 0x6F,
     ERR_TOO_MANY_SYMBOLS = 0x73,
     ERR_DATA_TOO_LONG = 0x78,
+    ERR_STACK_SIZE = 0x79,
     ERR_NOT_IN_COM = 0x7A,
     ERR_NEED_MODEL = 0x7C,
+    DIAG_POPADBUG_NO_OPERAND = 0x88,
     ERR_UNKNOWN_MODEL = 0x8E,
     ERR_TOO_MANY_TOKENS = 0x90,
     ERR_COMMENT_AT_EOF = 0x92,
@@ -94,6 +107,15 @@ extern const char* const phase_error_tail_format;
 extern const char* const generated_label_format;
 extern const char* const anon_label_format;
 extern const char* const optimizer_note;
+
+// ---- directives, layout and data ----
+extern const char* const user_message_format;   // %OUT
+extern const char* const user_error_format;     // %ERROR: name, line, number, text
+extern const char* const user_message_missing;  // %OUT/%ERROR without a text
+extern const char* const print_pass_format;     // %PRINT: the pass
+extern const char* const print_value_format;    // %PRINT: an immediate, hex and decimal
+extern const char* const print_text_format;     // %PRINT: any other operand
+extern const char* const checksum_note_format;  // .CHECKSUM in the listing
 
 // ---- listing ----
 extern const char* const list_page_rule_format;

@@ -8,8 +8,6 @@
 #include "literals.h"
 #include "omf.h"
 #include "operands.h"
-#include "segments.h"
-#include "directives.h"
 #include "memory_operands.h"
 #include "procs_structs.h"
 
@@ -20,11 +18,13 @@ bool evaluate_sizeof(const char*) { return false; }
 // memory operands
 void apply_segment_override(char*) {}
 
-// directives
-void dispatch_directive(uint8_t) {}
 
 // procedures and structures
 void emit_proc_epilogue() {}
+void begin_procedure() {}
+void end_procedure() {}
+void define_struct() {}
+void emit_struct_instance() {}
 
 // literals
 bool parse_integer_literal(const char*) { return false; }
@@ -40,6 +40,3 @@ void write_theadr_record(const char*) {}
 void write_obj_header_records() {}
 void add_segment_fixup(uint32_t, uint8_t) {}
 void write_modend_record() {}
-
-// segments
-const uint8_t com_start_stub[COM_START_STUB_SIZE] = {};

@@ -131,6 +131,9 @@ bool pmode;
 bool diag_seen;
 bool popad_workaround;
 char module_name[128];
+PublicEntry public_list[PUBLIC_LIST_SIZE];
+uint16_t public_count;
+uint8_t operand_keyword_fields;
 
 // ---- data definitions (data_defs.cpp) ----
 
@@ -145,6 +148,7 @@ uint32_t data_counter;
 uint32_t* current_counter = &code_counter;
 uint16_t stack_size = 256;
 uint32_t start_stub_position;
+bool segment_fixup_placed;
 
 // ---- procedures and structures (procs_structs.cpp) ----
 
@@ -260,6 +264,9 @@ void reset_assembler_state() {
     // ---- directives ----
     pmode = diag_seen = popad_workaround = false;
     module_name[0] = '\0';
+    memset(public_list, 0, sizeof public_list);
+    public_count = 0;
+    operand_keyword_fields = 0;
 
     // ---- data definitions ----
     dup_uninit_mark = 0;
@@ -272,6 +279,7 @@ void reset_assembler_state() {
     current_counter = &code_counter;
     stack_size = 256;
     start_stub_position = 0;
+    segment_fixup_placed = false;
 
     // ---- procedures and structures ----
     struct_table = nullptr;

@@ -187,6 +187,19 @@ extern bool diag_seen;          // a .DIAG line was read
 extern bool popad_workaround;   // .POPADBUG: NOP after POPAD
 extern char module_name[128];   // THEADR name, "QVASM: " + the source name
 
+constexpr int PUBLIC_LIST_SIZE = 1024;  // .PUBLIC names one object module may hold
+constexpr size_t PUBLIC_NAME_MAX = 64;  // characters of a public name
+
+// One .PUBLIC name; the OMF writer fills in its offset for PUBDEF.
+struct PublicEntry {
+    char name[PUBLIC_NAME_MAX + 1];  // NUL-terminated, as tokenized
+    uint16_t offset;                 // low 16 bits of the symbol's value
+};
+
+extern PublicEntry public_list[PUBLIC_LIST_SIZE];  // .PUBLIC names in order (pass 1)
+extern uint16_t public_count;                      // public_list entries in use
+extern uint8_t operand_keyword_fields;  // bit n: a LOW/HIGH/OFFSET keyword of field n (< 8) was consumed this line
+
 // ---- data definitions (data_defs.cpp) ----
 
 extern uint32_t dup_uninit_mark;  // counter after the last DUP with a "?" value
@@ -200,6 +213,7 @@ extern uint32_t data_counter;       // data location counter
 extern uint32_t* current_counter;   // the active counter: &code_counter or &data_counter
 extern uint16_t stack_size;         // .STACK size, 256 at start
 extern uint32_t start_stub_position;  // file offset of the .START stub
+extern bool segment_fixup_placed;    // this line placed its %CODE/%DATA/%STACK fixup itself
 
 // ---- procedures and structures (procs_structs.cpp) ----
 

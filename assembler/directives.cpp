@@ -1,0 +1,284 @@
+// directives.cpp: the directive dispatcher and the directives that only set a
+// mode or print something.
+//
+// Entry point: dispatch_directive(kind), called by the statement assembler
+// for a matched directive row. It runs the handler of the kind from
+// directive_handlers; the handlers of data, layout, procedure and
+// instruction-like directives live in their own modules. This file also holds
+// the processor and coprocessor directives (cpu_directive_values), .DIAG,
+// .OPTON/.OPTOFF, .JUMPS, .ALPHA, .PMODE/.RMODE, .ADSIZE/.OPSIZE, .POPADBUG,
+// .NORET, .LIST, %OUT, %ERROR, %PRINT, %TITLE and .PUBLIC.
+#include "directives.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data_defs.h"
+#include "errors.h"
+#include "listing.h"
+#include "literals.h"
+#include "messages.h"
+#include "mnemonic_table.h"
+#include "operands.h"
+#include "procs_structs.h"
+#include "segments.h"
+#include "source.h"
+#include "state.h"
+#include "statement.h"
+#include "tokenizer.h"
+
+bool evaluate_directive_operand(int field, bool data_context) {
+    if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
+        expr_type = (field == 2) ? op1_type : op2_type;
+        expr_value = (field == 2) ? op1_value : op2_value;
+        return true;
+    }
+    return evaluate_operand(token_fields[field], field, data_context);
+}
+
+// ---- processor levels ----
+
+// One row per processor and coprocessor directive. A processor directive
+// replaces the low byte and clears the MMX bit, keeping the coprocessor bits;
+// a coprocessor directive replaces bits 8-11; .387, .MMX and .X86 only add.
+const CpuDirectiveValue cpu_directive_values[CPU_DIRECTIVE_COUNT] = {
+    {DIR_8086, 0xEF00, 0x0001},
+    {DIR_186, 0xEF00, 0x0003},
+    {DIR_286, 0xEF00, 0x0007},
+    {DIR_286P, 0xEF00, 0x000F},
+    {DIR_386, 0xEF00, 0x0017},
+    {DIR_386P, 0xEF00, 0x003F},
+    {DIR_486, 0xEF00, 0x007F},
+    {DIR_586, 0xEF00, 0x00FF},
+    {DIR_87, 0xF0FF, 0x0100},
+    {DIR_187, 0xF0FF, 0x0300},
+    {DIR_287, 0xF0FF, 0x0700},
+    {DIR_387, 0xFFFF, 0x0F00},
+    {DIR_MMX, 0xFFFF, 0x1000},
+    {DIR_X86, 0xFFFF, 0x1FFF},
+};
+
+uint16_t apply_cpu_directive(uint8_t kind, uint16_t old_mask) {
+    for (const CpuDirectiveValue& row : cpu_directive_values) {
+        if (row.kind == kind) return static_cast<uint16_t>((old_mask & row.keep_mask) | row.set_bits);
+    }
+    return old_mask;
+}
+
+static void set_cpu_level(uint8_t kind) { cpu_mask = apply_cpu_directive(kind, cpu_mask); }
+
+// ---- mode directives ----
+
+static void set_diagnostics_mode() {
+    diag_seen = 1;
+    no_diagnostics = (op1_value == 0) ? 1 : 0;
+}
+
+static void enable_optimizer() { optimize_enabled = 1; }
+static void disable_optimizer() { optimize_enabled = 0; }
+static void enable_jumps() { jumps_enabled = 1; }
+static void enable_alpha_order() { alpha_order = 1; }
+static void enter_protected_mode() { pmode = 1; }
+static void enter_real_mode() { pmode = 0; }
+
+static void emit_size_prefix(uint8_t prefix) {
+    emit_byte(prefix);
+    *current_counter += 1;
+}
+static void emit_address_size_prefix() { emit_size_prefix(0x67); }
+static void emit_operand_size_prefix() { emit_size_prefix(0x66); }
+
+// .POPADBUG [n]: on for n > 0, off for n <= 0, on with a diagnostic when the
+// operand is missing; an operand outside -128..127 changes nothing.
+static void set_popad_workaround() {
+    evaluate_directive_operand(2, false);
+    if (expr_type & CLASS_SIMM8) {
+        popad_workaround = (expr_value > 0) ? 1 : 0;
+    } else if (expr_type == CLASS_NONE) {
+        popad_workaround = 1;
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_POPADBUG_NO_OPERAND);
+    }
+}
+
+// .LIST n: on (when a listing was asked for) for a nonzero integer literal,
+// off for the literal 0 and for anything that is no integer literal.
+static void set_listing_mode() {
+    if (!parse_integer_literal(token_fields[2]) || expr_value == 0) {
+        listing_active = 0;
+    } else if (listing_requested) {
+        listing_active = 1;
+    }
+}
+
+// ---- messages ----
+
+void print_user_message(bool is_out) {
+    if (static_cast<uint8_t>(op1_value) != current_pass) return;
+    char text[TOKEN_FIELD_SIZE];
+    const char* field = token_fields[3];
+    size_t length = strlen(field);
+    if (length == 0) {
+        snprintf(text, sizeof text, "%s", user_message_missing);
+    } else {
+        memcpy(text, field, length + 1);
+        text[0] = ' ';
+        text[length - 1] = ' ';
+    }
+    if (is_out) {
+        printf(user_message_format, text);
+        return;
+    }
+    const SourceFileEntry& file = include_stack[include_depth];
+    printf(user_error_format, file.name, static_cast<int>(file.line), ERR_USER_ERROR, text);
+    error_count++;
+}
+
+void print_operand_values() {
+    printf(print_pass_format, static_cast<int>(current_pass));
+    for (int field = 2; field < TOKEN_FIELD_COUNT && token_fields[field][0] != '\0'; field++) {
+        evaluate_directive_operand(field, false);
+        if (expr_type & CLASS_IMM) {
+            printf(print_value_format, static_cast<uint64_t>(expr_value), static_cast<int64_t>(expr_value));
+        } else {
+            printf(print_text_format, token_fields[field]);
+        }
+    }
+}
+
+void set_module_title() {
+    static const char prefix[] = "QVASM: ";
+    constexpr size_t TITLE_LIMIT = 64;
+    char title[TITLE_LIMIT + 1];
+    size_t length = 0;
+    const char* field = token_fields[2];
+    if (field[0] != '\0') {
+        for (const char* p = field + 1; *p != '\0' && *p != '\'' && length < TITLE_LIMIT; p++) {
+            title[length++] = *p;
+        }
+    }
+    title[length] = '\0';
+    snprintf(module_name, sizeof module_name, "%s%s", prefix, title);
+}
+
+// ---- .PUBLIC ----
+
+void declare_publics() {
+    if (current_pass != 1) return;
+    if (memory_model != 1) {
+        report_error(PASS_SEL_FIRST | ERR_OBJ_ONLY);
+        return;
+    }
+    bool added = false;
+    for (int field = 2; field < TOKEN_FIELD_COUNT; field++) {
+        const char* name = token_fields[field];
+        if (name[0] == '\0') continue;
+        if (public_count >= PUBLIC_LIST_SIZE) {
+            report_error(PASS_SEL_FIRST | ERR_TOO_MANY_EXTERNALS);
+            return;
+        }
+        size_t length = strlen(name);
+        if (length > PUBLIC_NAME_MAX) {
+            report_error(PASS_SEL_FIRST | ERR_EXTERNAL_TOO_LONG);
+            return;
+        }
+        memcpy(public_list[public_count].name, name, length + 1);
+        public_list[public_count].offset = 0;
+        public_count++;
+        added = true;
+    }
+    if (!added) report_error(PASS_SEL_FIRST | ERR_MISSING_OPERAND);
+}
+
+// ---- the dispatcher ----
+
+static void align_to_word() { align_counter(2); }
+static void align_to_paragraph() { align_counter(16); }
+static void align_to_page() { align_counter(512); }
+static void align_to_operand() { align_counter(static_cast<uint32_t>(op1_value)); }
+static void set_origin_filled() { set_origin(true); }
+static void set_origin_unfilled() { set_origin(false); }
+static void print_out_message() { print_user_message(true); }
+static void print_error_message() { print_user_message(false); }
+static void encode_far_jump() { encode_far_transfer(0xEA); }
+static void encode_far_call() { encode_far_transfer(0x9A); }
+
+// A handler gets the kind it was dispatched for; only the processor
+// directives read it, the others are adapted by run<>.
+using DirectiveHandler = void (*)(uint8_t kind);
+template <void (*handler)()>
+static void run(uint8_t) {
+    handler();
+}
+
+// Indexed by DirectiveKind; nullptr for .END, which the driver takes.
+static const DirectiveHandler directive_handlers[DIRECTIVE_KIND_COUNT] = {
+    nullptr,                   // 00h .END
+    run<set_diagnostics_mode>,      // 01h .DIAG
+    run<set_origin_filled>,         // 02h ORG
+    run<define_bytes>,              // 03h DB
+    run<define_dup_block>,          // 04h DUP
+    run<begin_procedure>,           // 05h PROC
+    run<end_procedure>,             // 06h ENDP
+    run<enter_code_segment>,        // 07h .CODE
+    run<enter_data_segment>,        // 08h .DATA
+    run<select_memory_model>,       // 09h .MODEL
+    run<set_stack_size>,            // 0Ah .STACK
+    run<define_words>,              // 0Bh DW
+    run<align_to_word>,             // 0Ch .EVEN
+    run<align_to_paragraph>,        // 0Dh .PARA
+    run<enable_alpha_order>,        // 0Eh .ALPHA
+    set_cpu_level,             // 0Fh .186
+    set_cpu_level,             // 10h .286
+    run<emit_start_prologue>,       // 11h .START
+    run<write_dosseg_record>,       // 12h .DOSSEG
+    set_cpu_level,             // 13h .386
+    set_cpu_level,             // 14h .486
+    set_cpu_level,             // 15h .586
+    set_cpu_level,             // 16h .87
+    set_cpu_level,             // 17h .187
+    set_cpu_level,             // 18h .287
+    set_cpu_level,             // 19h .387
+    set_cpu_level,             // 1Ah .8086
+    run<disable_optimizer>,         // 1Bh .OPTOFF
+    run<enable_optimizer>,          // 1Ch .OPTON
+    set_cpu_level,             // 1Dh .286P
+    set_cpu_level,             // 1Eh .386P
+    run<enable_jumps>,              // 1Fh .JUMPS
+    run<emit_dos_exit>,             // 20h .EXIT
+    set_cpu_level,             // 21h .X86
+    run<print_out_message>,         // 22h %OUT
+    run<print_error_message>,       // 23h %ERROR
+    run<encode_loadall>,            // 24h LOADALL
+    run<define_dwords>,             // 25h DD
+    run<set_listing_mode>,          // 26h .LIST
+    run<set_module_title>,          // 27h %TITLE
+    run<print_operand_values>,      // 28h %PRINT
+    run<align_to_page>,             // 29h .PAGE
+    run<encode_far_jump>,           // 2Ah JMPF
+    run<encode_enter>,              // 2Bh ENTER
+    run<encode_far_call>,           // 2Ch CALLF
+    run<define_struct>,             // 2Dh STRUCT
+    run<emit_struct_instance>,      // 2Eh ST
+    run<emit_proc_epilogue>,        // 2Fh .NORET
+    run<enter_protected_mode>,      // 30h .PMODE
+    run<enter_real_mode>,           // 31h .RMODE
+    set_cpu_level,             // 32h .MMX
+    run<set_origin_unfilled>,       // 33h ORGNF
+    run<define_fwords>,             // 34h DF
+    run<declare_publics>,           // 35h .PUBLIC
+    run<align_to_operand>,          // 36h .ALIGN
+    run<emit_address_size_prefix>,  // 37h .ADSIZE
+    run<emit_operand_size_prefix>,  // 38h .OPSIZE
+    run<define_qwords>,             // 39h DQ
+    run<define_tbytes>,             // 3Ah DT
+    run<set_popad_workaround>,      // 3Bh .POPADBUG
+    run<patch_checksum_byte>,       // 3Ch .CHECKSUM
+};
+
+void dispatch_directive(uint8_t kind) {
+    if (kind >= DIRECTIVE_KIND_COUNT || directive_handlers[kind] == nullptr) {
+        report_error(INTERNAL_ERROR);
+        return;
+    }
+    directive_handlers[kind](kind);
+}

@@ -1,0 +1,364 @@
+// segments.cpp: memory model, segments and layout directives.
+//
+// Entry points (called by dispatch_directive): select_memory_model (.MODEL),
+// enter_code_segment (.CODE), enter_data_segment (.DATA), set_stack_size
+// (.STACK), emit_start_prologue (.START), emit_dos_exit (.EXIT),
+// write_dosseg_record (.DOSSEG), patch_checksum_byte (.CHECKSUM),
+// set_origin (ORG, ORGNF) and align_counter (.EVEN, .PARA, .PAGE, .ALIGN).
+// For the driver: rewrite_start_stub after the final pass of a .COM run with
+// .START, and check_output_in_segment after each statement.
+//
+// In the TINY model the target file holds the program's bytes from address
+// COM_ORIGIN on, one after the other; in the SMALL model .CODE and .DATA
+// close the open LEDATA record and open one for the segment they enter.
+#include "segments.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "directives.h"
+#include "errors.h"
+#include "listing.h"
+#include "messages.h"
+#include "library.h"
+#include "operands.h"
+#include "state.h"
+#include "statement.h"
+#include "symbols.h"
+#include "tokenizer.h"
+
+const uint8_t com_start_stub[COM_START_STUB_SIZE] = {
+    0x50,              // push ax
+    0x53,              // push bx
+    0x51,              // push cx
+    0xB4, 0x4A,        // mov ah,4Ah (resize memory block)
+    0xBB, 0x00, 0x00,  // mov bx,S
+    0xB1, 0x04,        // mov cl,4
+    0xD3, 0xEB,        // shr bx,cl
+    0x43,              // inc bx
+    0xCD, 0x21,        // int 21h
+    0x59,              // pop cx
+    0x5B,              // pop bx
+    0x58,              // pop ax
+    0xBC, 0x00, 0x00,  // mov sp,S
+};
+const uint8_t exit_stub[EXIT_STUB_SIZE] = {0xB4, 0x4C, 0xCD, 0x21};
+const uint8_t exit_code_stub[EXIT_CODE_STUB_SIZE] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};
+
+// Where S stands in com_start_stub: the operands of mov bx,S and mov sp,S.
+constexpr int STUB_SIZE_BX = 6;
+constexpr int STUB_SIZE_SP = 19;
+
+// The errors of this file and the passes they are reported in.
+constexpr ErrorCode ILLEGAL_ALIGNMENT = PASS_SEL_FINAL | ERR_ILLEGAL_ALIGNMENT;
+constexpr ErrorCode BAD_CHECKSUM = PASS_SEL_FINAL | ERR_ILLEGAL_SIZE;
+constexpr ErrorCode STUB_BEYOND_64K = PASS_SEL_FINAL | ERR_SEGMENT_LIMIT;
+constexpr ErrorCode NO_MODEL_NAMED = PASS_SEL_FINAL | ERR_SYNTAX;
+constexpr ErrorCode OUTSIDE_SEGMENT = PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT;
+constexpr ErrorCode START_NOT_AT_ORIGIN = ERR_START_NOT_AT_ORIGIN;  // every pass
+constexpr ErrorCode ORG_BACKWARD = PASS_SEL_FINAL | ERR_FORWARD_ONLY;
+constexpr ErrorCode BAD_STACK_SIZE = PASS_SEL_FINAL | ERR_STACK_SIZE;
+constexpr ErrorCode DATA_IN_COM = PASS_SEL_FIRST | ERR_NOT_IN_COM;
+constexpr ErrorCode MODEL_NEEDED = PASS_SEL_FINAL | ERR_NEED_MODEL;
+constexpr ErrorCode UNKNOWN_MODEL = PASS_SEL_FINAL | ERR_UNKNOWN_MODEL;
+
+static void emit_bytes(const uint8_t* bytes, int count) {
+    for (int i = 0; i < count; i++) emit_byte(bytes[i]);
+}
+
+// Bytes already in the target file, read and rewritten in place; the write
+// position is kept. False when the file cannot give them.
+static bool read_back_target_bytes(uint32_t position, uint8_t* bytes, uint32_t count) {
+    if (target_file == nullptr) return false;
+    long end = ftell(target_file);
+    bool ok = fseek(target_file, static_cast<long>(position), SEEK_SET) == 0 &&
+              fread(bytes, 1, count, target_file) == count;
+    fseek(target_file, end, SEEK_SET);
+    return ok;
+}
+
+static void rewrite_target_bytes(uint32_t position, const uint8_t* bytes, uint32_t count) {
+    if (target_file == nullptr) return;
+    long end = ftell(target_file);
+    if (fseek(target_file, static_cast<long>(position), SEEK_SET) == 0) fwrite(bytes, 1, count, target_file);
+    fseek(target_file, end, SEEK_SET);
+}
+
+// ---- .MODEL ----
+
+// The operand must be one of the model keywords TINY and SMALL, found as a
+// symbol: they alone (with the 8-bit registers) carry CLASS_REG8 among the
+// classes the row admits. A number (the constant 1 matches the row through
+// CLASS_NONE), a label or an empty field names no model and is refused as
+// the row would refuse it; memory_model stays as it was.
+void select_memory_model() {
+    if ((op1_type & CLASS_REG8) == 0) {
+        report_error(NO_MODEL_NAMED);
+        return;
+    }
+    uint8_t model = static_cast<uint8_t>(symbol_table[found_symbol & 0xFFFF].value);
+    memory_model = model;
+    switch (model) {
+    case MODEL_TINY:
+        segment_state |= SEG_MODEL_GIVEN;
+        code_counter = COM_ORIGIN;
+        break;
+    case MODEL_SMALL:
+        segment_state |= SEG_MODEL_GIVEN;
+        code_counter = 0;
+        data_counter = 0;
+        break;
+    default:
+        report_error(UNKNOWN_MODEL);
+        break;
+    }
+}
+
+// ---- .CODE and .DATA ----
+
+// Closes the open LEDATA record: its length goes into its patch entry, its
+// checksum byte 00h and the pending FIXUPP record into the code buffer.
+static void close_ledata_record() {
+    if (ledata_patch_count < LEDATA_PATCH_SLOTS) {
+        ledata_patch_list[ledata_patch_count++].length = static_cast<uint16_t>(ledata_length);
+    } else {
+        fail_internal("more LEDATA records than the patch list holds");
+    }
+    emit_byte(0);
+    if (fixup_length == 0) return;
+    uint16_t length = static_cast<uint16_t>(fixup_length + 1);
+    uint8_t sum = static_cast<uint8_t>(0x9C + length + (length >> 8));
+    emit_byte(0x9C);
+    emit_word(length);
+    for (uint16_t i = 0; i < fixup_length; i++) {
+        emit_byte(fixup_buffer[i]);
+        sum = static_cast<uint8_t>(sum + fixup_buffer[i]);
+    }
+    emit_byte(static_cast<uint8_t>(-sum));
+    fixup_length = 0;
+}
+
+// Opens a LEDATA record for segment 1 (code) or 2 (data) at `offset`, notes
+// where its length word lies, and writes the buffered record bytes.
+static void open_ledata_record(uint8_t segment_index, uint16_t offset) {
+    emit_byte(0xA0);
+    if (ledata_patch_count < LEDATA_PATCH_SLOTS && target_file != nullptr) {
+        ledata_patch_list[ledata_patch_count].position = static_cast<uint32_t>(ftell(target_file)) + code_length;
+    }
+    emit_word(0);
+    emit_byte(segment_index);
+    emit_word(offset);
+    write_target_bytes(code_buffer, code_length);
+    code_length = 0;
+    ledata_length = 4;
+}
+
+// Switches the object module's output to the segment `active_bit` names:
+// closes the other segment's open record, opens one for this segment when it
+// was not active. Final pass of the SMALL model only.
+static void switch_ledata_record(uint8_t active_bit, uint8_t segment_index, uint32_t counter) {
+    if (current_pass != 255 || memory_model != MODEL_SMALL) return;
+    uint8_t other_bit = (active_bit == SEG_CODE_ACTIVE) ? SEG_DATA_ACTIVE : SEG_CODE_ACTIVE;
+    if (segment_state & other_bit) close_ledata_record();
+    if ((segment_state & active_bit) == 0) open_ledata_record(segment_index, static_cast<uint16_t>(counter));
+}
+
+void enter_code_segment() {
+    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
+        report_error(MODEL_NEEDED);
+        return;
+    }
+    switch_ledata_record(SEG_CODE_ACTIVE, 1, code_counter);
+    current_counter = &code_counter;
+    segment_state = static_cast<uint8_t>((segment_state & ~SEG_DATA_ACTIVE) | SEG_CODE_ACTIVE | SEG_CODE_USED);
+}
+
+void enter_data_segment() {
+    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
+        report_error(MODEL_NEEDED);
+        return;
+    }
+    if (memory_model == MODEL_TINY) report_error(DATA_IN_COM);
+    switch_ledata_record(SEG_DATA_ACTIVE, 2, data_counter);
+    current_counter = &data_counter;
+    segment_state = static_cast<uint8_t>((segment_state & ~SEG_CODE_ACTIVE) | SEG_DATA_ACTIVE | SEG_DATA_USED);
+}
+
+// ---- .STACK ----
+
+// Sizes of 64..FFFCh are rounded up to a multiple of 4. FFFDh and FFFEh,
+// which the row admits, would round to 10000h, which the 16-bit size and the
+// stub's mov sp cannot hold: they are refused like any other bad size.
+void set_stack_size() {
+    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
+        report_error(MODEL_NEEDED);
+        return;
+    }
+    segment_state |= SEG_STACK_GIVEN;
+    evaluate_directive_operand(2, false);
+    if (expr_type == CLASS_NONE) {
+        stack_size = 256;
+    } else if ((expr_type & CLASS_IMM) && expr_value >= 64 && expr_value <= 0xFFFC) {
+        stack_size = static_cast<uint16_t>((expr_value + 3) & 0xFFFC);
+    } else {
+        report_error(BAD_STACK_SIZE);
+    }
+}
+
+// ---- .START and .EXIT ----
+
+void emit_start_prologue() {
+    segment_state |= SEG_START_USED;
+    if (memory_model == MODEL_SMALL) return;
+    if (code_counter != COM_ORIGIN) {
+        report_error(START_NOT_AT_ORIGIN);
+        return;
+    }
+    start_stub_position = 0;
+    code_counter = COM_ORIGIN + COM_START_STUB_SIZE;
+    if (current_pass == 255) emit_bytes(com_start_stub, COM_START_STUB_SIZE);
+}
+
+void emit_dos_exit() {
+    evaluate_directive_operand(2, false);
+    if (expr_type == CLASS_NONE) {
+        emit_bytes(exit_stub, EXIT_STUB_SIZE);
+        *current_counter += EXIT_STUB_SIZE;
+    } else if (expr_type & CLASS_IMM8) {
+        uint8_t stub[EXIT_CODE_STUB_SIZE];
+        memcpy(stub, exit_code_stub, sizeof stub);
+        stub[1] = static_cast<uint8_t>(expr_value);
+        emit_bytes(stub, EXIT_CODE_STUB_SIZE);
+        *current_counter += EXIT_CODE_STUB_SIZE;
+    }
+}
+
+uint32_t start_stub_size() { return code_size_pass1 + stack_size + library_total; }
+
+void fill_start_stub(uint8_t stub[COM_START_STUB_SIZE], uint16_t size) {
+    memcpy(stub, com_start_stub, COM_START_STUB_SIZE);
+    stub[STUB_SIZE_BX] = stub[STUB_SIZE_SP] = static_cast<uint8_t>(size);
+    stub[STUB_SIZE_BX + 1] = stub[STUB_SIZE_SP + 1] = static_cast<uint8_t>(size >> 8);
+}
+
+void rewrite_start_stub() {
+    uint32_t size = start_stub_size();
+    if (size > 0xFFFF) {
+        report_error(STUB_BEYOND_64K);
+        return;
+    }
+    uint8_t stub[COM_START_STUB_SIZE];
+    fill_start_stub(stub, static_cast<uint16_t>(size));
+    rewrite_target_bytes(start_stub_position, stub, COM_START_STUB_SIZE);
+}
+
+// ---- .DOSSEG ----
+
+void write_dosseg_record() {
+    static const uint8_t dosseg_record[6] = {0x88, 0x03, 0x00, 0x80, 0x9E, 0x57};
+    if (current_pass == 255) emit_bytes(dosseg_record, sizeof dosseg_record);
+}
+
+// ---- ORG, ORGNF and the alignments ----
+
+// ORG and ORGNF move the active counter, so that in the data segment of an
+// object module the filler bytes and the counter stay together. ORG 0 as the
+// first line of a .COM code segment only drops the origin.
+
+void set_origin(bool fill) {
+    if ((segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) == 0) {
+        report_error(OUTSIDE_SEGMENT);
+        return;
+    }
+    uint32_t target = static_cast<uint32_t>(op1_value);
+    if (memory_model == MODEL_TINY && target == 0 && current_counter == &code_counter &&
+        code_counter == COM_ORIGIN) {
+        code_counter = 0;
+        return;
+    }
+    if (fill) {
+        if (target < *current_counter) {
+            report_error(ORG_BACKWARD);
+        } else if (current_pass == 255) {
+            for (uint32_t address = *current_counter; address < target; address++) emit_byte(0x90);
+        }
+    }
+    *current_counter = target;
+}
+
+void align_counter(uint32_t boundary) {
+    if (boundary < 2 || boundary > 4096 || (boundary & (boundary - 1)) != 0) {
+        report_error(ILLEGAL_ALIGNMENT);
+        return;
+    }
+    uint32_t rest = *current_counter & (boundary - 1);
+    if (rest == 0) return;
+    uint32_t padding = boundary - rest;
+    *current_counter += padding;
+    if (current_pass == 255) {
+        for (uint32_t i = 0; i < padding; i++) emit_byte(0x90);
+    }
+}
+
+// ---- .CHECKSUM ----
+
+// The stub's size bytes are still 0 in the file while the final pass runs
+// and get their value after it; a run of bytes that covers them is summed
+// with the values they will hold, so that the finished file sums to 0. A
+// checksum byte placed on one of them would be overwritten: refused.
+static bool fold_final_stub_bytes(uint8_t* bytes, uint32_t first, uint32_t count, uint32_t offset) {
+    if (memory_model != MODEL_TINY || (segment_state & SEG_START_USED) == 0) return true;
+    uint32_t size = start_stub_size();
+    static const int size_places[4] = {STUB_SIZE_BX, STUB_SIZE_BX + 1, STUB_SIZE_SP, STUB_SIZE_SP + 1};
+    for (int place : size_places) {
+        uint32_t position = start_stub_position + static_cast<uint32_t>(place);
+        if (position < first || position >= first + count) continue;
+        if (position - first == offset) return false;
+        bool high = (place == STUB_SIZE_BX + 1 || place == STUB_SIZE_SP + 1);
+        bytes[position - first] = static_cast<uint8_t>(high ? size >> 8 : size);
+    }
+    return true;
+}
+
+void patch_checksum_byte() {
+    if (current_pass != 255 || syntax_only) return;
+    evaluate_directive_operand(2, false);
+    int64_t count = expr_value;
+    bool count_ok = (expr_type & CLASS_IMM) != 0;
+    evaluate_directive_operand(3, false);
+    int64_t offset = expr_value;
+    bool offset_ok = (expr_type & CLASS_IMM) != 0;
+    long end = (target_file != nullptr) ? ftell(target_file) : -1;
+    uint32_t position = (end > 0) ? static_cast<uint32_t>(end) : 0;
+    if (!count_ok || !offset_ok || count < 1 || count > 127 || offset < 0 || offset >= count ||
+        position < static_cast<uint32_t>(count)) {
+        report_error(BAD_CHECKSUM);
+        return;
+    }
+    uint8_t bytes[127];
+    uint32_t first = position - static_cast<uint32_t>(count);
+    uint32_t length = static_cast<uint32_t>(count);
+    if (!read_back_target_bytes(first, bytes, length) ||
+        !fold_final_stub_bytes(bytes, first, length, static_cast<uint32_t>(offset))) {
+        report_error(BAD_CHECKSUM);
+        return;
+    }
+    bytes[offset] = 0;
+    uint8_t sum = 0;
+    for (uint32_t i = 0; i < length; i++) sum = static_cast<uint8_t>(sum + bytes[i]);
+    bytes[offset] = static_cast<uint8_t>(-sum);
+    rewrite_target_bytes(first, bytes, length);
+    if (listing_requested && list_file != nullptr) {
+        fprintf(list_file, checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
+    }
+}
+
+// ---- bytes outside a segment of the object module ----
+
+void check_output_in_segment(uint32_t counter_before) {
+    if (memory_model != MODEL_SMALL || (segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0) return;
+    if (*current_counter == counter_before) return;
+    report_error(OUTSIDE_SEGMENT);
+    *current_counter = counter_before;
+    code_length = 0;  // the line's bytes, not yet flushed
+}
