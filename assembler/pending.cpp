@@ -17,6 +17,13 @@ bool evaluate_sizeof(const char*) { return false; }
 
 // memory operands
 void apply_segment_override(char*) {}
+OperandClass classify_immediate(int64_t value) {
+    OperandClass type = CLASS_IMM;
+    if (value >= -256 && value <= 255) type |= CLASS_IMM8;
+    if (value >= -128 && value <= 127) type |= CLASS_SIMM8;
+    if (value == 1) type |= CLASS_NONE;
+    return type;
+}
 
 
 // procedures and structures
@@ -25,9 +32,6 @@ void begin_procedure() {}
 void end_procedure() {}
 void define_struct() {}
 void emit_struct_instance() {}
-
-// literals
-bool parse_integer_literal(const char*) { return false; }
 
 // expression
 bool evaluate_paren_expression(const char*) { return false; }

@@ -1,0 +1,48 @@
+// values_fixture.h: a fresh assembler state with a symbol table for the
+// tests of the number readers and the expression engine, and a record of the
+// error numbers reported while a case runs.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "state.h"
+#include "symbols.h"
+
+class ValuesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_assembler_state();
+        symbol_table = static_cast<SymbolEntry*>(calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)));
+        name_pool = static_cast<char*>(calloc(NAME_POOL_SIZE, 1));
+        name_pool_next = name_pool;
+        name_pool_end = name_pool + NAME_POOL_SIZE;
+        build_predefined_symbols();
+        current_pass = 255;
+    }
+    void TearDown() override {
+        free(symbol_table);
+        free(name_pool);
+        reset_assembler_state();
+    }
+
+    // Starts recording the reports.
+    void record() { ::testing::internal::CaptureStdout(); }
+
+    // The numbers reported since record(), as "30h" or "d35h" (diagnostic),
+    // separated by blanks.
+    static std::string reported() {
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        static const std::regex report("(error| diag) ([0-9A-F]{2})h");
+        std::string list;
+        for (auto it = std::sregex_iterator(out.begin(), out.end(), report);
+             it != std::sregex_iterator(); ++it) {
+            if (!list.empty()) list += ' ';
+            if ((*it)[1] != "error") list += 'd';
+            list += (*it)[2].str() + "h";
+        }
+        return list;
+    }
+};
