@@ -1,0 +1,167 @@
+// Checks of the disassembler's tables: the mnemonic names, the flag rule of
+// the rows, the 3DNow! suffix map and the operand templates.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "decoder.h"
+#include "listing.h"
+#include "opcode_maps.h"
+
+namespace {
+
+constexpr bool same_text(const char* a, const char* b) {
+    while (*a && *a == *b) {
+        a++;
+        b++;
+    }
+    return *a == *b;
+}
+
+} // namespace
+
+TEST(MnemonicNames, MarkersAndLengths) {
+    EXPECT_STREQ(mnemonic_names[534], "invalid");
+    EXPECT_STREQ(mnemonic_names[535], "grp");
+    EXPECT_STREQ(mnemonic_names[544], "x87");
+    EXPECT_STREQ(mnemonic_names[545], "3dnow");
+    EXPECT_STREQ(mnemonic_names[546], "db");
+    EXPECT_STREQ(mnemonic_names[345], "pause");
+    EXPECT_STREQ(mnemonic_names[0], "aaa");
+    EXPECT_STREQ(mnemonic_names[548], "I_");
+    for (const char* name : mnemonic_names)
+        EXPECT_LE(strlen(name), 16u) << name;
+    EXPECT_TRUE(same_text(mnemonic_names[M_MOVSB], "movsb"));
+}
+
+// The rows of a map, for walking all of them.
+struct MapView {
+    const char* name;
+    const OpcodeEntry* rows;
+    int count;
+};
+
+static std::vector<MapView> all_maps() {
+    std::vector<MapView> maps = {{"one_byte", one_byte_map, 256},
+                                 {"0F", two_byte_map, 256},
+                                 {"66 0F", two_byte_map_66, 256},
+                                 {"F3 0F", two_byte_map_f3, 256},
+                                 {"F2 0F", two_byte_map_f2, 256}};
+    for (int g = 0; g < GROUP_COUNT; g++)
+        maps.push_back({"group", group_maps[g], 8});
+    for (int e = 0; e < 8; e++) {
+        maps.push_back({"x87 memory", x87_memory_maps[e], 8});
+        maps.push_back({"x87 register", x87_register_maps[e], 64});
+    }
+    maps.push_back({"3dnow", &threednow_entry, 1});
+    return maps;
+}
+
+// Each row names a real mnemonic, uses only known forms, has at most one r/m
+// and one reg operand, and reads only flag bits 0, 1 and 5.
+TEST(OpcodeMaps, RowsAreWellFormed) {
+    static const std::set<int> rm_forms = {FORM_E, FORM_M, FORM_R, FORM_W, FORM_U, FORM_Q, FORM_N};
+    static const std::set<int> reg_forms = {FORM_G, FORM_SW, FORM_C, FORM_D, FORM_V, FORM_P};
+    for (const MapView& map : all_maps()) {
+        for (int r = 0; r < map.count; r++) {
+            const OpcodeEntry& row = map.rows[r];
+            SCOPED_TRACE(std::string(map.name) + " row " + std::to_string(r));
+            EXPECT_LT(row.mnemonic, uint32_t(MNEMONIC_COUNT));
+            EXPECT_NE(row.mnemonic, uint32_t(M_DB));
+            EXPECT_EQ(row.flags & ~uint32_t(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE | SIZE_LETTER), 0u);
+            int rm = 0, reg = 0;
+            bool ended = false;
+            for (const OperandSpec& o : row.operands) {
+                if (o.form == FORM_NONE) {
+                    ended = true;
+                    continue;
+                }
+                EXPECT_FALSE(ended) << "operand after the end of the list";
+                rm += rm_forms.count(o.form);
+                reg += reg_forms.count(o.form);
+                EXPECT_LE(o.size, uint8_t(SIZE_DWORD_CRDR));
+            }
+            EXPECT_LE(rm, 1);
+            EXPECT_LE(reg, 1);
+            if (reg)
+                EXPECT_EQ(rm, 1) << "a reg operand needs the ModRM byte of an r/m operand";
+        }
+    }
+}
+
+// The flag rule holds for every row but the listed exceptions.
+TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
+    std::set<const OpcodeEntry*> exceptions = {
+        &one_byte_map[0x6B], &one_byte_map[0x9A], &one_byte_map[0xEA], &two_byte_map[0xC0],
+        &two_byte_map[0xC4], &two_byte_map[0xC5], &two_byte_map[0xE7], &two_byte_map_66[0xC0],
+        &two_byte_map_66[0xE6], &threednow_entry, &two_byte_map_66[0x7E],
+        &two_byte_map_66[0xC5], &two_byte_map_f3[0xC1], &two_byte_map_f3[0x2A],
+        &two_byte_map_f3[0x2C], &two_byte_map_f3[0x2D], &two_byte_map_f2[0x2A],
+        &two_byte_map_f2[0x2C], &two_byte_map_f2[0x2D], &two_byte_map_f3[0xD6],
+        &two_byte_map_f2[0xD6], &group_maps[GROUP_0F01][6], &group_maps[GROUP_0F00][2],
+        &group_maps[GROUP_0F00][3], &group_maps[GROUP_0F00][4], &group_maps[GROUP_0F00][5]};
+    for (const MapView& map : all_maps()) {
+        for (int r = 0; r < map.count; r++) {
+            const OpcodeEntry& row = map.rows[r];
+            if (exceptions.count(&row))
+                continue;
+            uint32_t want = derived_flags(row.operands[0], row.operands[1], row.operands[2]);
+            if (row.flags & SIZE_LETTER)
+                want |= SIZE_LETTER | TAKES_OPERAND_SIZE;
+            EXPECT_EQ(row.flags, want) << map.name << " row " << r;
+        }
+    }
+    // The string rows, and only they, carry the size letter.
+    std::set<int> string_rows = {0x6D, 0x6F, 0xA5, 0xA7, 0xAB, 0xAD, 0xAF};
+    for (int b = 0; b < 256; b++)
+        EXPECT_EQ((one_byte_map[b].flags & SIZE_LETTER) != 0, string_rows.count(b) == 1) << b;
+    // The exceptions themselves.
+    EXPECT_EQ(one_byte_map[0x63].flags, TAKES_ADDRESS_SIZE);
+    EXPECT_EQ(one_byte_map[0x6B].flags, TAKES_OPERAND_SIZE);
+    EXPECT_EQ(one_byte_map[0x9A].flags, TAKES_ADDRESS_SIZE);
+    EXPECT_EQ(one_byte_map[0xEA].flags, 0u);
+    EXPECT_EQ(two_byte_map[0xC0].flags, TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE);
+    EXPECT_EQ(two_byte_map[0xE7].flags, 0u);
+    EXPECT_EQ(two_byte_map_66[0x7E].flags, TAKES_ADDRESS_SIZE);
+    EXPECT_EQ(two_byte_map_f3[0x2D].flags, TAKES_ADDRESS_SIZE);
+}
+
+TEST(OpcodeMaps, ThreeDNowSuffixes) {
+    int with_instruction = 0;
+    for (int s = 0; s < 256; s++)
+        with_instruction += map_3dnow_suffix(uint8_t(s)) != M_NONE;
+    EXPECT_EQ(with_instruction, 24);
+    EXPECT_EQ(map_3dnow_suffix(0x0C), uint32_t(M_PI2FW));
+    EXPECT_EQ(map_3dnow_suffix(0xBF), uint32_t(M_PAVGUSB));
+    EXPECT_EQ(map_3dnow_suffix(0x9E), uint32_t(M_PFADD));
+    EXPECT_EQ(map_3dnow_suffix(0x0B), uint32_t(M_NONE));
+    EXPECT_EQ(map_3dnow_suffix(0xC0), uint32_t(M_NONE));
+    EXPECT_EQ(map_3dnow_suffix(0x01), uint32_t(M_NONE));
+}
+
+// Every kind the decoder produces has a template; literal texts are closed.
+TEST(OperandTemplates, EveryProducedKindHasAClosedTemplate) {
+    std::set<int> produced;
+    for (int k = 0; k <= 48; k++) produced.insert(k);
+    for (int k : {98, 99, 223, 224, 225, 226, 227, 228, 229}) produced.insert(k);
+    for (int base : {101, 121, 137, 191, 199, 207})
+        for (int i = 0; i < 8; i++) produced.insert(base + i);
+    for (int i = 0; i < 6; i++) produced.insert(169 + i);
+    for (int k : {175, 176, 177, 178, 179, 183, 184, 185, 186, 189, 190}) produced.insert(k);
+    for (int k = 0; k < KIND_COUNT; k++) {
+        const OperandTemplate& row = operand_templates[size_t(k)];
+        int literals = 0;
+        for (char c : row.codes) {
+            if (c == 0)
+                break;
+            literals += c == TC_LITERAL;
+        }
+        EXPECT_EQ(literals % 2, 0) << "kind " << k;
+        if (produced.count(k)) {
+            EXPECT_EQ(row.kind, k);
+            EXPECT_NE(row.codes[0], 0) << "kind " << k;
+        }
+    }
+}
