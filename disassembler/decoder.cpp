@@ -22,7 +22,7 @@ bool input_truncated;
 // True when the n bytes at p lie inside the buffer; otherwise marks the
 // instruction as truncated.
 inline bool have_bytes(const uint8_t* p, int n) {
-    if (p < input_end && input_end - p >= n)
+    if (input_end - p >= n)
         return true;
     input_truncated = true;
     return false;

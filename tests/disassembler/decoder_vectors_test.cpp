@@ -153,9 +153,16 @@ TEST(DecoderVectors, ReachEveryMapRow) {
                 hasf3 |= bytes[k] == 0xF3;
                 hasf2 |= bytes[k] == 0xF2;
             }
-            if (has66) reached.insert(&two_byte_map_66[c]);
-            if (hasf3) reached.insert(&two_byte_map_f3[c]);
-            if (hasf2) reached.insert(&two_byte_map_f2[c]);
+            // The prefixed maps are tried in the order 66h, F3h, F2h until one has a form.
+            bool chosen = false;
+            for (auto [present, map] : {std::pair{has66, two_byte_map_66},
+                                        std::pair{hasf3, two_byte_map_f3},
+                                        std::pair{hasf2, two_byte_map_f2}}) {
+                if (!present || chosen)
+                    continue;
+                reached.insert(&map[c]);
+                chosen = map[c].mnemonic != M_INVALID;
+            }
         }
         if (row == &threednow_entry && bytes.size() >= 1)
             reached.insert(&two_byte_map[0x0F]);

@@ -85,8 +85,9 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
             }
             EXPECT_LE(rm, 1);
             EXPECT_LE(reg, 1);
-            if (reg)
+            if (reg) {
                 EXPECT_EQ(rm, 1) << "a reg operand needs the ModRM byte of an r/m operand";
+            }
         }
     }
 }
