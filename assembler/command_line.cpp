@@ -246,6 +246,12 @@ int read_word(const char* word, int* names_taken) {
     if (word[0] == '-' || word[0] == '/') return read_option(word);
     if (word[0] == '@') return read_response(word + 1, names_taken);
     if (*names_taken < 3) {
+        if (strlen(word) >= (size_t)FILE_NAME_SIZE) {
+            // Cut short, it would name another file.
+            report_error(PASS_SEL_FIRST | ERR_SYNTAX);
+            ++*names_taken;
+            return 0;
+        }
         char* names[3] = {source_name, target_name, list_name};
         copy_name(names[*names_taken], word);
         ++*names_taken;
@@ -290,10 +296,10 @@ bool set_target_name() {
         return true;
     }
     char name[FILE_NAME_SIZE];
-    if ((field[0] == '\'' || field[0] == '"') && field[n - 1] == field[0])
-        snprintf(name, sizeof name, "%.*s", (int)(n - 2), field + 1);
-    else
-        snprintf(name, sizeof name, "%s", field);
+    bool quoted = (field[0] == '\'' || field[0] == '"') && field[n - 1] == field[0];
+    size_t len = quoted ? n - 2 : n;
+    memcpy(name, field + (quoted ? 1 : 0), len);
+    name[len] = '\0';
     // Writing the target over the source (read now, deleted on errors) or the
     // listing would destroy them.
     if (same_file(name, source_name) || same_file(name, list_name)) {

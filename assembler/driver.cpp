@@ -47,45 +47,6 @@ int total_errors() { return error_count + pass1_error_count; }
 
 int exit_status(int errors) { return errors > MAX_EXIT_STATUS ? MAX_EXIT_STATUS : errors; }
 
-bool allocate_working_blocks() {
-    if (!(fixup_buffer = (uint8_t*)malloc(FIXUP_BUFFER_SIZE))) {
-        fputs(msg_alloc_fixup, stdout);
-        return false;
-    }
-    if (!(code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE))) {
-        fputs(msg_alloc_code, stdout);
-        return false;
-    }
-    if (!(symbol_table = (SymbolEntry*)calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)))) {
-        fputs(msg_alloc_symbols, stdout);
-        return false;
-    }
-    if (!(name_pool = (char*)calloc(NAME_POOL_SIZE, 1))) {
-        fputs(msg_alloc_names, stdout);
-        return false;
-    }
-    name_pool_next = name_pool;
-    name_pool_end = name_pool + NAME_POOL_SIZE;
-    if (!(struct_table = (StructEntry*)calloc(STRUCT_TABLE_SIZE, sizeof(StructEntry)))) {
-        fputs(msg_alloc_structs, stdout);
-        return false;
-    }
-    struct_count = 0;
-    return true;
-}
-
-void free_working_blocks() {
-    free(fixup_buffer);
-    free(code_buffer);
-    free(symbol_table);
-    free(name_pool);
-    free(struct_table);
-    fixup_buffer = code_buffer = nullptr;
-    symbol_table = nullptr;
-    name_pool = name_pool_next = name_pool_end = nullptr;
-    struct_table = nullptr;
-}
-
 void close_file(FILE** f) {
     if (*f) fclose(*f);
     *f = nullptr;
@@ -475,6 +436,45 @@ int run_assembler(int argc, char** argv) {
 }
 
 }  // namespace
+
+bool allocate_working_blocks() {
+    if (!(fixup_buffer = (uint8_t*)malloc(FIXUP_BUFFER_SIZE))) {
+        fputs(msg_alloc_fixup, stdout);
+        return false;
+    }
+    if (!(code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE))) {
+        fputs(msg_alloc_code, stdout);
+        return false;
+    }
+    if (!(symbol_table = (SymbolEntry*)calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)))) {
+        fputs(msg_alloc_symbols, stdout);
+        return false;
+    }
+    if (!(name_pool = (char*)calloc(NAME_POOL_SIZE, 1))) {
+        fputs(msg_alloc_names, stdout);
+        return false;
+    }
+    name_pool_next = name_pool;
+    name_pool_end = name_pool + NAME_POOL_SIZE;
+    if (!(struct_table = (StructEntry*)calloc(STRUCT_TABLE_SIZE, sizeof(StructEntry)))) {
+        fputs(msg_alloc_structs, stdout);
+        return false;
+    }
+    struct_count = 0;
+    return true;
+}
+
+void free_working_blocks() {
+    free(fixup_buffer);
+    free(code_buffer);
+    free(symbol_table);
+    free(name_pool);
+    free(struct_table);
+    fixup_buffer = code_buffer = nullptr;
+    symbol_table = nullptr;
+    name_pool = name_pool_next = name_pool_end = nullptr;
+    struct_table = nullptr;
+}
 
 int qvasm_main(int argc, char** argv) {
     reset_assembler_state();

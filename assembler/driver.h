@@ -15,5 +15,10 @@ int qvasm_main(int argc, char** argv);
 // /A: prints the abort message, reads the waiting key and ends with 255.
 [[noreturn]] void abort_on_keypress();
 
+// Allocates the five working blocks (the allocation message on failure) and
+// frees them again; qvasm_main does both, tests may call them directly.
+bool allocate_working_blocks();
+void free_working_blocks();
+
 // Reports a failed write of the target or the listing file (error 01h), once.
 void report_write_error();

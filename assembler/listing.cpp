@@ -33,8 +33,10 @@ const char* address_format(uint32_t counter) { return counter > 0xFFFF ? "\n%08X
 // Starts a continuation row of bytes: line end and indent, with a page
 // header first when the page is full under /X.
 void start_byte_row(uint32_t counter) {
-    if (list_line_count > LIST_PAGE_LINES && !listing_brief) write_list_page_header(true, false);
-    ++list_line_count;
+    if (list_line_count > LIST_PAGE_LINES && !listing_brief)
+        write_list_page_header(true, false);
+    else
+        ++list_line_count;
     fputs(counter > 0xFFFF ? "\n               " : "\n           ", list_file);
 }
 

@@ -60,13 +60,6 @@ bool constant_operand(int f, int64_t* value) {
     return true;
 }
 
-// The symbol named exactly `name` (predefined ones included), or -1.
-int symbol_named(const char* name) {
-    for (int i = 0; i < symbol_count; ++i)
-        if (strcmp(symbol_table[i].name, name) == 0) return i;
-    return -1;
-}
-
 }  // namespace
 
 bool conditional_level_on() { return cond_stack[cond_depth] != 0; }
@@ -147,7 +140,8 @@ bool process_conditional() {
             return true;
         }
         if (is_else) {
-            if (cond_stack[cond_depth - 1] != 0) --cond_stack[cond_depth];
+            if (cond_stack[cond_depth - 1] != 0)
+                cond_stack[cond_depth] = (int32_t)((uint32_t)cond_stack[cond_depth] - 1u);
         } else {
             --cond_depth;
         }
@@ -166,7 +160,7 @@ bool process_conditional() {
     }
     open_level();
     if (kind == IFDEF || kind == IFNDEF) {
-        int slot = symbol_named(token_fields[2]);
+        int slot = lookup_symbol_slot(token_fields[2]);
         bool is_equate = slot >= 0 && (symbol_table[slot].attr & ATTR_EQU);
         set_level(kind == IFDEF ? is_equate : !is_equate);
         return true;

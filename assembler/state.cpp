@@ -76,6 +76,11 @@ char external_list[EXTERNAL_LIST_SIZE][EXTERNAL_NAME_SIZE];
 uint16_t external_count;
 bool externals_used;
 bool phase_error_reported;
+uint16_t symbol_index[SYMBOL_INDEX_SIZE];
+int symbol_index_used;
+uint16_t equate_slots[SYMBOL_TABLE_SIZE];
+int equate_slot_count;
+bool equate_slots_valid = true;
 
 // ---- code buffer and listing (listing.cpp) ----
 
@@ -220,6 +225,10 @@ void reset_assembler_state() {
     external_count = 0;
     externals_used = false;
     phase_error_reported = false;
+    memset(symbol_index, 0, sizeof symbol_index);
+    symbol_index_used = 0;
+    equate_slot_count = 0;
+    equate_slots_valid = true;
 
     // ---- code buffer and listing ----
     code_buffer = nullptr;

@@ -120,6 +120,16 @@ extern uint16_t external_count;     // external_list records in use
 extern bool externals_used;         // an .EXTERNAL line passed the .MODEL test
 extern bool phase_error_reported;   // the first phase error has been reported
 
+// An index beside the slots: a hash of the names, giving exactly what the
+// scan in slot order gives (names are unique), and the slots that are text
+// equates, in slot order, for the tokenizer's substitution.
+constexpr int SYMBOL_INDEX_SIZE = 32768;  // buckets, a power of two
+extern uint16_t symbol_index[SYMBOL_INDEX_SIZE];  // slot + 1 per used bucket, 0 empty
+extern int symbol_index_used;                     // buckets in use (stale ones included)
+extern uint16_t equate_slots[SYMBOL_TABLE_SIZE];  // slots that became text equates, ascending
+extern int equate_slot_count;                     // entries of equate_slots
+extern bool equate_slots_valid;                   // equate_slots matches the table
+
 // ---- code buffer and listing (listing.cpp) ----
 
 constexpr uint32_t CODE_BUFFER_SIZE = 0x200010;   // bytes allocated for the code buffer

@@ -97,18 +97,39 @@ void record_cross_reference(SymbolEntry* s) {
     }
 }
 
+uint32_t hash_name(const char* name) {
+    uint32_t h = 2166136261u;
+    for (const unsigned char* p = (const unsigned char*)name; *p; ++p) h = (h ^ *p) * 16777619u;
+    return h;
+}
+
+void index_slot(int slot) {
+    if (symbol_index_used >= SYMBOL_INDEX_SIZE / 2) {
+        // Too many stale buckets (slots taken back by STRUCT): build anew.
+        memset(symbol_index, 0, sizeof symbol_index);
+        symbol_index_used = 0;
+        for (int i = 0; i < symbol_count; ++i)
+            if (i != slot) index_slot(i);
+    }
+    uint32_t b = hash_name(symbol_table[slot].name) & (SYMBOL_INDEX_SIZE - 1);
+    while (symbol_index[b] != 0) b = (b + 1) & (SYMBOL_INDEX_SIZE - 1);
+    symbol_index[b] = (uint16_t)(slot + 1);
+    ++symbol_index_used;
+}
+
+void note_equate(int slot) {
+    if (equate_slots_valid && (equate_slot_count == 0 || slot > equate_slots[equate_slot_count - 1]))
+        equate_slots[equate_slot_count++] = (uint16_t)slot;
+    else
+        equate_slots_valid = false;
+}
+
 // Makes slot `slot` a text equate whose text is `text`.
 void make_equate(int slot, const char* text) {
     char* copy = append_to_pool(text);
     symbol_table[slot].attr |= ATTR_EQU;
     symbol_table[slot].value = copy - name_pool;
-}
-
-// Slot of the user symbol named exactly `name`, or -1.
-int slot_of_name(const char* name) {
-    for (int i = 0; i < symbol_count; ++i)
-        if (strcmp(symbol_table[i].name, name) == 0) return i;
-    return -1;
+    note_equate(slot);
 }
 
 // Reads an .ENUM value text. The base follows a trailing D, H or O of the
@@ -154,7 +175,32 @@ void build_predefined_symbols() {
         s.attr = row.attr;
         s.xref_count = 0;
     }
+    memset(symbol_index, 0, sizeof symbol_index);
+    symbol_index_used = 0;
+    equate_slot_count = 0;
+    equate_slots_valid = true;
     symbol_count = PREDEFINED_COUNT;
+    for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
+}
+
+int lookup_symbol_slot(const char* name) {
+    uint32_t b = hash_name(name) & (SYMBOL_INDEX_SIZE - 1);
+    for (; symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
+        int slot = symbol_index[b] - 1;
+        if (slot < symbol_count && strcmp(symbol_table[slot].name, name) == 0) return slot;
+    }
+    return -1;
+}
+
+int list_equate_slots(const uint16_t** slots) {
+    if (!equate_slots_valid) {
+        equate_slot_count = 0;
+        for (int i = PREDEFINED_COUNT; i < symbol_count; ++i)
+            if (symbol_table[i].attr & ATTR_EQU) equate_slots[equate_slot_count++] = (uint16_t)i;
+        equate_slots_valid = true;
+    }
+    *slots = equate_slots;
+    return equate_slot_count;
 }
 
 void define_symbol(const char* name, uint32_t value) {
@@ -163,7 +209,7 @@ void define_symbol(const char* name, uint32_t value) {
         report_error(ERR_SYMBOL_POOL_FULL);
         end_run(error_count + pass1_error_count);
     }
-    if (slot_of_name(name) >= 0) {
+    if (lookup_symbol_slot(name) >= 0) {
         report_error(ERR_REDEFINITION);
         return;
     }
@@ -180,19 +226,13 @@ void define_symbol(const char* name, uint32_t value) {
     s.attr = 0;
     s.xref_count = 0;
     memset(s.xref_lines, 0, sizeof s.xref_lines);
+    index_slot(symbol_count);
     ++symbol_count;
 }
 
 bool find_symbol(const char* name) {
-    int slot = -1;
-    for (int i = 0; i < symbol_count; ++i) {
-        if (symbol_table[i].attr & ATTR_EQU) continue;
-        if (strcmp(symbol_table[i].name, name) == 0) {
-            slot = i;
-            break;
-        }
-    }
-    if (slot < 0) return false;
+    int slot = lookup_symbol_slot(name);
+    if (slot < 0 || (symbol_table[slot].attr & ATTR_EQU)) return false;
     SymbolEntry& s = symbol_table[slot];
     if (listing_requested) record_cross_reference(&s);
     if (slot < PREDEFINED_COUNT && (s.attr & cpu_mask) != s.attr) {
@@ -255,6 +295,7 @@ void define_text_equate() {
     symbol_table[slot].attr |= ATTR_EQU;
     symbol_table[slot].value = name_pool_next - name_pool;
     name_pool_next += len;
+    note_equate(slot);
 }
 
 bool define_enum_constants() {

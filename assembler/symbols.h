@@ -53,6 +53,12 @@ bool define_enum_constants();
 // .EXTERNAL: true when the line was an .EXTERNAL line.
 bool declare_externals();
 
+// The slot of the symbol named exactly `name` (text equates and predefined
+// symbols included), or -1. Records nothing.
+int lookup_symbol_slot(const char* name);
+// The slots that are text equates, in slot order; returns their number.
+int list_equate_slots(const uint16_t** slots);
+
 // The text of a text equate (a symbol with ATTR_EQU).
 const char* symbol_equate_text(int slot);
 // Makes `name` a text equate with `text`, as the driver and /D do at start-up.

@@ -203,11 +203,15 @@ bool substitute(char* field, const char* name, const char* text) {
 
 bool substitute_equates() {
     if (strcmp(token_fields[1], ".IFDEF") == 0 || strcmp(token_fields[1], ".IFNDEF") == 0) return true;
+    const uint16_t* slots;
+    int equate_count = list_equate_slots(&slots);
     for (int f = 1; f < TOKEN_FIELD_COUNT; ++f) {
         char* field = token_fields[f];
         if (field[0] == '\0' || field[0] == '\'' || field[0] == '"') continue;
-        for (int s = PREDEFINED_COUNT; s < symbol_count; ++s) {
-            if (!(symbol_table[s].attr & ATTR_EQU)) continue;
+        for (int e = 0; e < equate_count; ++e) {
+            int s = slots[e];
+            // Slots taken back (STRUCT) or changed since they were listed.
+            if (s >= symbol_count || !(symbol_table[s].attr & ATTR_EQU)) continue;
             if (symbol_table[s].name[0] == '\0') continue;
             if (!substitute(field, symbol_table[s].name, symbol_equate_text(s))) {
                 report_error(ERR_LINE_TOO_LONG);

@@ -1,0 +1,38 @@
+// assembler_fixture.h: a GoogleTest fixture that gives each test a fresh
+// assembler: state reset, working blocks allocated, predefined symbols built.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver.h"
+#include "state.h"
+#include "symbols.h"
+
+class AssemblerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_assembler_state();
+        ASSERT_TRUE(allocate_working_blocks());
+        build_predefined_symbols();
+        strcpy(include_stack[0].name, "T.ASM");
+    }
+    void TearDown() override {
+        for (FILE** f : {&list_file, &target_file})
+            if (*f) fclose(*f), *f = nullptr;
+        free_working_blocks();
+        reset_assembler_state();
+    }
+    // The whole content of a temporary file written so far.
+    static std::string contents(FILE* f) {
+        fflush(f);
+        long end = ftell(f);
+        std::string s((size_t)end, '\0');
+        rewind(f);
+        size_t got = fread(s.data(), 1, s.size(), f);
+        s.resize(got);
+        return s;
+    }
+};

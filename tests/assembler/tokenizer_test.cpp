@@ -1,0 +1,185 @@
+// Tests of the line tokenizer and the peephole optimizer's field rewrites.
+#include <string>
+#include <vector>
+
+#include "assembler_fixture.h"
+#include "optimizer.h"
+#include "tokenizer.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+class TokenizerTest : public AssemblerTest {
+protected:
+    // Tokenizes `line`; the fields up to the last non-empty one.
+    Fields tokenize(const char* line, bool fold = true) {
+        snprintf(line_text, sizeof line_text, "%s", line);
+        tokenize_line(fold);
+        Fields out;
+        int last = -1;
+        for (int i = 0; i < TOKEN_FIELD_COUNT; ++i)
+            if (token_fields[i][0]) last = i;
+        for (int i = 0; i <= last; ++i) out.push_back(token_fields[i]);
+        return out;
+    }
+};
+
+struct FieldCase {
+    const char* line;
+    Fields fields;
+};
+
+TEST_F(TokenizerTest, SplitsLinesIntoFields) {
+    const FieldCase cases[] = {
+        {"LABEL1: MOV AX,BX", {"LABEL1", "MOV", "AX", "BX"}},
+        {"   LABEL1: MOV AX,BX", {"LABEL1", "MOV", "AX", "BX"}},
+        {" ES: MOV AX,[BX]", {"", "ES:", "MOV", "AX", "[BX]"}},
+        {".MODEL TINY", {"", ".MODEL", "TINY"}},
+        {"%OUT text", {"", "%OUT", "TEXT"}},
+        {" db 'Hello, world',0", {"", "DB", "'Hello, world'", "0"}},
+        {"db 'Hello, world',0", {"DB", "'Hello, world'", "0"}},
+        {" mov al,'a'", {"", "MOV", "AL", "'a'"}},
+        {" mov al,a", {"", "MOV", "AL", "A"}},
+        {" mov ax,[ bx + si ]", {"", "MOV", "AX", "[BX+SI]"}},
+        {" mov ax,(1 + 2)", {"", "MOV", "AX", "(1 + 2)"}},
+        {" mov ax,('x' + (y))", {"", "MOV", "AX", "('x' + (Y))"}},
+        {" mov ax,[bx] +2", {"", "MOV", "AX", "[BX]", "+2"}},
+        {" mov ax,[bx][si] +2", {"", "MOV", "AX", "[BX][SI]", "+2"}},
+        {" mov ax,[bx]+[ si ] x", {"", "MOV", "AX", "[BX]+[SI]", "X"}},
+        {" mov ax,,bx", {"", "MOV", "AX", "BX"}},
+        {" mov ax,bx;comment", {"", "MOV", "AX", "BX"}},
+        {" db 'abc", {"", "DB", "'abc"}},
+        {" mov ax,(1 + (2)", {"", "MOV", "AX", "(1 + (2)"}},
+        {" mov ax,[bx", {"", "MOV", "AX", "[BX"}},
+        {"  NAME EQU 5", {"NAME", "EQU", "5"}},
+        {"X EQU 1,2", {"X", "EQU", "1", "2"}},
+        {"   ; only a comment", {}},
+        {"      ", {}},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(tokenize(c.line), c.fields) << c.line;
+}
+
+TEST_F(TokenizerTest, FoldsSizeAndDistanceKeywords) {
+    const FieldCase cases[] = {
+        {" MOV BYTE [BX],1", {"", "MOVB", "[BX]", "1"}},
+        {" MOV [BX],WORD 1", {"", "MOVW", "[BX]", "1"}},
+        {" FADD QWORD [SI]", {"", "FADDQ", "[SI]"}},
+        {" CALL FAR X", {"", "CALLF", "X"}},
+        {" CALL NEAR X", {"", "CALLN", "X"}},
+        {" JMP SHORT L1", {"", "JMPS", "L1"}},
+        {" JMP L1 SHORT", {"", "JMP", "L1", "SHORT"}},
+        {"P PROC FAR", {"P", "PROC", "FAR"}},
+        {" MOV AX,[BX],BYTE", {"", "MOV", "AX", "[BX]", "BYTE"}},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(tokenize(c.line), c.fields) << c.line;
+    EXPECT_EQ(tokenize(" MOV BYTE [BX],1", false), (Fields{"", "MOV", "BYTE", "[BX]", "1"}));
+
+    tokenize(" JZ SHORT L1");
+    EXPECT_STREQ(token_fields[1], "JZ");
+    EXPECT_TRUE(short_jump_requested);
+}
+
+TEST_F(TokenizerTest, NamesGeneratedAndAnonymousLabels) {
+    EXPECT_EQ(tokenize("@LABEL NOP")[0], "QV0000");
+    EXPECT_EQ(tokenize("@LABEL NOP")[0], "QV0001");
+    EXPECT_STREQ(last_generated_label, "QV0001");
+    EXPECT_EQ(tokenize("@@:")[0], "_QV00000000");
+    EXPECT_EQ(tokenize("@@: NOP")[0], "_QV00000001");
+    EXPECT_EQ(tokenize(" JMP @B")[2], "_QV00000001");
+    EXPECT_EQ(tokenize(" JMP @F")[2], "_QV00000002");
+    EXPECT_EQ(forward_label_pending, 2);
+    EXPECT_EQ(tokenize("@@:")[0], "_QV00000002");
+    // Indented, "@@:" is an ordinary label.
+    EXPECT_EQ(tokenize("  @@: NOP")[0], "@@");
+}
+
+TEST_F(TokenizerTest, GeneratedLabelNamesPastQV9999StayWhole) {
+    generated_label_count = 10000;
+    EXPECT_EQ(tokenize("@LABEL")[0], "QV10000");
+    EXPECT_STREQ(last_generated_label, "QV10000");
+    generated_label_count = 65535;
+    EXPECT_EQ(tokenize("@LABEL")[0], "QV65535");
+    EXPECT_STREQ(last_generated_label, "QV65535");
+}
+
+TEST_F(TokenizerTest, BackwardLabelWithoutAnyLabelIsRefusedInTheFinalPass) {
+    current_pass = 255;
+    EXPECT_EQ(tokenize(" JMP @B")[2], "@B");
+    EXPECT_EQ(error_count, 1);
+    current_pass = 1;
+    anon_label_count = 1;  // an "@@:" before the last PROC
+    EXPECT_EQ(tokenize(" JMP @B")[2], "@B");
+    EXPECT_EQ(error_count, 2);
+}
+
+TEST_F(TokenizerTest, SubstitutesTextEquatesOnWholeNames) {
+    define_predefined_equate("X", "5");
+    const FieldCase cases[] = {
+        {" MOV AX,X", {"", "MOV", "AX", "5"}},
+        {" MOV AX,XY", {"", "MOV", "AX", "XY"}},
+        {" MOV AX,.X", {"", "MOV", "AX", ".X"}},
+        {" MOV AX,X_", {"", "MOV", "AX", "X_"}},
+        {" MOV AX,[X+2]", {"", "MOV", "AX", "[5+2]"}},
+        {" DB 'X'", {"", "DB", "'X'"}},
+        {" MOV AX,('x')", {"", "MOV", "AX", "('5')"}},
+        {".IFDEF X", {"", ".IFDEF", "X"}},
+        {"X: NOP", {"X", "NOP"}},
+    };
+    for (const FieldCase& c : cases) EXPECT_EQ(tokenize(c.line), c.fields) << c.line;
+}
+
+TEST_F(TokenizerTest, ExpandsOnlyEquatesFurtherDownTheTable) {
+    define_predefined_equate("B", "7");
+    define_predefined_equate("A", "B");
+    define_predefined_equate("C", "A");
+    // C's text names A, which is defined before C: not expanded again.
+    EXPECT_EQ(tokenize(" MOV AX,C")[3], "A");
+    // A's text names B, defined before A: stays B.
+    EXPECT_EQ(tokenize(" MOV AX,A")[3], "B");
+    define_predefined_equate("D", "E");
+    define_predefined_equate("E", "8");
+    EXPECT_EQ(tokenize(" MOV AX,D")[3], "8");
+}
+
+TEST_F(TokenizerTest, RefusesOverlongFieldsAndTooManyFields) {
+    std::string line = " DB " + std::string(1024, 'A');
+    snprintf(line_text, sizeof line_text, "%s", line.c_str());
+    EXPECT_FALSE(tokenize_line(true));
+    EXPECT_EQ(error_count, 1);
+
+    line = " DB " + std::string(1023, 'A');
+    snprintf(line_text, sizeof line_text, "%s", line.c_str());
+    EXPECT_TRUE(tokenize_line(true));
+
+    define_predefined_equate("LONG", std::string(600, '9').c_str());
+    snprintf(line_text, sizeof line_text, " DB LONG+LONG");
+    EXPECT_FALSE(tokenize_line(true));
+    EXPECT_EQ(error_count, 2);
+
+    current_pass = 255;
+    line = " DB";
+    for (int i = 0; i < 127; ++i) line += " 1";
+    snprintf(line_text, sizeof line_text, "%s", line.c_str());
+    EXPECT_FALSE(tokenize_line(true));  // field 128 would be needed
+    EXPECT_EQ(error_count, 3);
+}
+
+TEST_F(TokenizerTest, LabelsAtBAndFAreUnreachable) {
+    current_pass = 255;
+    tokenize("@F: NOP");
+    EXPECT_EQ(diagnostic_count, 1);
+}
+
+// The optimizer's rewrites need the literal reader; here only the forms that
+// it refuses without one are checked: nothing changes.
+TEST_F(TokenizerTest, OptimizerLeavesOtherFormsAlone) {
+    tokenize(" MOV AL,0");
+    optimize_line();
+    EXPECT_STREQ(token_fields[1], "MOV");
+    tokenize(" PUSH AX");
+    optimize_line();
+    EXPECT_STREQ(token_fields[1], "PUSH");
+}
+
+}  // namespace

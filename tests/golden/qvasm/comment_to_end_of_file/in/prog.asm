@@ -1,0 +1,3 @@
+INCBIN data.bin
+COMMENT # never closed
+INCBIN data.bin

@@ -1,0 +1,3 @@
+; a data-only program
+INCBIN data.bin
+.END

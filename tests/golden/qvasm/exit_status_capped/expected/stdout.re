@@ -1,0 +1,5 @@
+(?s)
+\$DIR/prog.asm \(    2\):  error 1Eh:  Redefinition of symbol
+.*
+       Error\(s\) detected:  599
+.*

@@ -1,0 +1,2 @@
+INCBIN nothere.bin
+.END

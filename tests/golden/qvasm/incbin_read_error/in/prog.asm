@@ -1,0 +1,2 @@
+INCBIN 'sub'
+.END

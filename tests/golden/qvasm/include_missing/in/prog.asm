@@ -1,0 +1,3 @@
+INCBIN data.bin
+INCLUDE nothere.inc
+.END

@@ -1,0 +1,2 @@
+INCLUDE f1.inc
+.END

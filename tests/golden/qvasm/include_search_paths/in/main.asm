@@ -1,0 +1,3 @@
+INCLUDE 'ONE.INC'
+INCLUDE two.inc
+.END

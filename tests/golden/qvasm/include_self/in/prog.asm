@@ -1,0 +1,3 @@
+INCLUDE prog.asm
+INCBIN data.bin
+.END

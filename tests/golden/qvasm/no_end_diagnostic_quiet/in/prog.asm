@@ -1,0 +1,1 @@
+INCBIN data.bin

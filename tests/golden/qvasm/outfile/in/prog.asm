@@ -1,0 +1,3 @@
+OUTFILE 'Out.Com'
+INCBIN data.bin
+.END

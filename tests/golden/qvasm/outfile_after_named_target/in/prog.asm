@@ -1,0 +1,4 @@
+OUTFILE other.com
+OUTFILE x
+INCBIN data.bin
+.END

@@ -1,0 +1,4 @@
+OUTFILE 'prog.asm'
+OUTFILE 'prog.lst'
+INCBIN data.bin
+.END

@@ -1,0 +1,3 @@
+LBL: INCBIN data.bin
+INCBIN data.bin
+.END LBL
