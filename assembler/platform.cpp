@@ -166,11 +166,14 @@ FILE* platform_open_file(const char* name, const char* mode) {
     return fopen(path, mode);
 }
 
-FILE* platform_open_source_named(const char* name) {
+void platform_resolve_source_name(const char* name, char* out, size_t out_size) {
     char path[PATH_BUFFER];
-    if (!copy_with_slashes(name, path, sizeof path)) return nullptr;
-    FILE* f = fopen(path, "rb");
-    if (f || errno != ENOENT) return f;
+    if (!copy_with_slashes(name, path, sizeof path)) {
+        snprintf(out, out_size, "%s", name);
+        return;
+    }
+    snprintf(out, out_size, "%s", path);
+    if (access(path, F_OK) == 0 || errno != ENOENT) return;
     // Look for the last part of the name in its directory, without regard to case.
     char* slash = strrchr(path, '/');
     const char* base = slash ? slash + 1 : path;
@@ -184,17 +187,21 @@ FILE* platform_open_source_named(const char* name) {
         strcpy(dir, ".");
     }
     DIR* d = opendir(dir);
-    if (!d) return nullptr;
-    FILE* found = nullptr;
+    if (!d) return;
     while (struct dirent* e = readdir(d)) {
         if (strcasecmp(e->d_name, base) != 0) continue;
-        char match[PATH_BUFFER];
-        if ((size_t)snprintf(match, sizeof match, "%s/%s", dir, e->d_name) >= sizeof match) continue;
-        found = fopen(match, "rb");
-        if (found) break;
+        int n = slash ? snprintf(out, out_size, "%s/%s", strcmp(dir, "/") == 0 ? "" : dir, e->d_name)
+                      : snprintf(out, out_size, "%s", e->d_name);
+        if (n >= 0 && (size_t)n < out_size) break;
+        snprintf(out, out_size, "%s", path);
     }
     closedir(d);
-    return found;
+}
+
+FILE* platform_open_source_named(const char* name) {
+    char path[PATH_BUFFER];
+    platform_resolve_source_name(name, path, sizeof path);
+    return fopen(path, "rb");
 }
 
 bool platform_delete_file(const char* name) {

@@ -44,8 +44,11 @@ int64_t platform_clock_ms();
 
 // Opens `name` with the stdio `mode`, '\' read as '/'.
 FILE* platform_open_file(const char* name, const char* mode);
-// Opens for reading a file named in source text: when `name` does not exist,
-// a file of its directory whose name matches without regard to case.
+// The name of the file that a name from source text stands for: `name`
+// itself when it exists, else a file of its directory whose name matches
+// without regard to case; `name` (with '/' for '\') when neither exists.
+void platform_resolve_source_name(const char* name, char* out, size_t out_size);
+// Opens for reading a file named in source text (see above).
 FILE* platform_open_source_named(const char* name);
 // Deletes the file `name`; false when that fails.
 bool platform_delete_file(const char* name);

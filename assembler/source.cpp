@@ -192,8 +192,13 @@ bool open_include_file() {
     }
     char name[TOKEN_FIELD_SIZE];
     unquote_single(token_fields[1], name, sizeof name);
+    char formed_path[FILE_NAME_SIZE];
     char full[FILE_NAME_SIZE];
-    bool formed = platform_full_path(name, full, sizeof full);
+    bool formed = platform_full_path(name, formed_path, sizeof formed_path);
+    // The file the name stands for (a case-insensitive match when the
+    // upper-cased name does not exist), so that the main source or an open
+    // include named in another case is still recognised.
+    platform_resolve_source_name(formed_path, full, sizeof full);
     for (int i = 0; formed && i <= include_depth; ++i) {
         if (strcmp(include_stack[i].name, full) == 0) {
             fputs(msg_already_included, stdout);
