@@ -98,6 +98,8 @@ def run_case(case, bin_dir, rebase):
                     inputs.add(os.path.normpath(os.path.relpath(os.path.join(root, f), scratch)))
         words = shlex.split(read(os.path.join(case, "cmd")).strip())
         prog = os.path.join(bin_dir, words[0])
+        if not os.path.exists(prog):
+            return name, ["program %s was not built" % prog]
         stdin = open(os.path.join(case, "stdin"), "rb") if os.path.exists(os.path.join(case, "stdin")) else subprocess.DEVNULL
         try:
             p = subprocess.run([prog] + words[1:], cwd=scratch, env=env, stdin=stdin,
@@ -178,6 +180,7 @@ def main():
     ap.add_argument("suite")
     ap.add_argument("cases", nargs="*")
     a = ap.parse_args()
+    a.bin_dir = os.path.abspath(a.bin_dir)
     cases = sorted(d for d in os.listdir(a.suite)
                    if os.path.exists(os.path.join(a.suite, d, "cmd")))
     if a.cases:

@@ -1,0 +1,1 @@
+\nQVDISASM   The Morvelin Disassembler   Version  00\.10\.41 \(32-bit\)\n(==\d+==WARNING: AddressSanitizer failed to allocate 0x[0-9a-f]+ bytes\n)?
