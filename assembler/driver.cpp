@@ -285,15 +285,6 @@ bool start_final_pass(int argc, char** argv) {
     return true;
 }
 
-void write_word_at(uint32_t position, uint16_t value) {
-    uint8_t bytes[2] = {(uint8_t)value, (uint8_t)(value >> 8)};
-    if (fseek(target_file, (long)position, SEEK_SET) != 0) {
-        report_write_error();
-        return;
-    }
-    write_target_bytes(bytes, 2);
-}
-
 void finish_com_image() {
     if (externals_used) link_library_routines();
     write_target_bytes(code_buffer, code_length);
@@ -302,24 +293,7 @@ void finish_com_image() {
 }
 
 void finish_object_module() {
-    if (segment_state & 0x60) {
-        if (ledata_patch_count < LEDATA_PATCH_SLOTS)
-            ledata_patch_list[ledata_patch_count++].length = (uint16_t)ledata_length;
-        else
-            fail_internal("more LEDATA records than the patch list holds");
-        emit_byte(0);
-        if (fixup_length > 0) {
-            uint8_t sum = 0x9C + (uint8_t)(fixup_length + 1) + (uint8_t)((fixup_length + 1) >> 8);
-            emit_byte(0x9C);
-            emit_word((uint16_t)(fixup_length + 1));
-            for (uint16_t i = 0; i < fixup_length; ++i) {
-                emit_byte(fixup_buffer[i]);
-                sum += fixup_buffer[i];
-            }
-            emit_byte((uint8_t)-sum);
-            fixup_length = 0;
-        }
-    }
+    close_ledata_record();
     if (field_is(1, ".END") && token_fields[2][0]) {
         evaluate_operand(token_fields[2], 2, false);
         if (expr_type & (CLASS_MEM | CLASS_IMM | CLASS_NEAR)) {
@@ -332,7 +306,7 @@ void finish_object_module() {
     write_modend_record();
     write_target_bytes(code_buffer, code_length);
     code_length = 0;
-    for (int i = 0; i < ledata_patch_count; ++i) write_word_at(ledata_patch_list[i].position, ledata_patch_list[i].length);
+    patch_ledata_lengths();
 }
 
 void finish_output() {
@@ -418,7 +392,7 @@ int run_assembler(int argc, char** argv) {
 
     snprintf(include_stack[0].name, sizeof include_stack[0].name, "%s", source_name);
     symbol_table[SLOT_PASS].value = 0;
-    snprintf(module_name, sizeof module_name, "QVASM: %.120s", source_name);
+    snprintf(module_name, sizeof module_name, "QVASM: %s", source_name);
     start_pass_state();
 
     run_pass1();

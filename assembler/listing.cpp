@@ -13,6 +13,7 @@
 #include "driver.h"
 #include "errors.h"
 #include "messages.h"
+#include "omf.h"
 #include "platform.h"
 #include "state.h"
 #include "symbols.h"
@@ -73,43 +74,6 @@ void write_listing_line() {
     list_bytes(code_length - (rest ? rest : LIST_BYTES_PER_ROW), code_length);
 }
 
-// Closes the open LEDATA record after a flush that brought it to 512 bytes
-// or more, writes the pending FIXUPP record and opens the next LEDATA record.
-void roll_ledata_record() {
-    if (ledata_patch_count >= LEDATA_PATCH_SLOTS) {
-        fail_internal("more LEDATA records than the patch list holds");
-    } else {
-        ledata_patch_list[ledata_patch_count++].length = (uint16_t)ledata_length;
-    }
-    ledata_length = 4;
-    emit_byte(0);
-    if (fixup_length > 0) {
-        uint8_t sum = 0x9C + (uint8_t)(fixup_length + 1) + (uint8_t)((fixup_length + 1) >> 8);
-        emit_byte(0x9C);
-        emit_word((uint16_t)(fixup_length + 1));
-        for (uint16_t i = 0; i < fixup_length; ++i) {
-            emit_byte(fixup_buffer[i]);
-            sum += fixup_buffer[i];
-        }
-        emit_byte((uint8_t)-sum);
-        fixup_length = 0;
-    }
-    emit_byte(0xA0);
-    if (ledata_patch_count < LEDATA_PATCH_SLOTS && target_file)
-        ledata_patch_list[ledata_patch_count].position = (uint32_t)ftell(target_file) + code_length;
-    emit_word(0);
-    if (segment_state & 0x40) {
-        emit_byte(1);
-        emit_word((uint16_t)code_counter);
-    }
-    if (segment_state & 0x20) {
-        emit_byte(2);
-        emit_word((uint16_t)data_counter);
-    }
-    write_target_bytes(code_buffer, code_length);
-    code_length = 0;
-}
-
 }  // namespace
 
 void emit_byte(uint8_t value) { append_bytes(value, 1); }
@@ -124,10 +88,11 @@ void emit_imm8(uint16_t value) {
 void flush_code_buffer() {
     if (current_pass != 255) return;
     if (listing_active && list_file) write_listing_line();
-    write_target_bytes(code_buffer, code_length);
-    ledata_length += code_length;
+    if (memory_model == 1)
+        write_ledata_bytes(code_buffer, code_length);
+    else
+        write_target_bytes(code_buffer, code_length);
     code_length = 0;
-    if (memory_model == 1 && ledata_length >= 512) roll_ledata_record();
 }
 
 void write_target_bytes(const void* bytes, size_t length) {

@@ -247,6 +247,10 @@ const char* const msg_target_is_list = "\nTarget can not be list file";
 
 const char* const msg_already_included = "\nInclude file already included...";
 
+// ---- library routines ----
+const char* const msg_library_open_format = "\nError opening library file: %s";
+const char* const msg_library_open_default = "\nError opening library file:  qvasmc.lib";
+
 const char* const phase_error_tail_format = "%i)";
 
 const char* const generated_label_format = "QV%04i";

@@ -100,6 +100,10 @@ extern const char* const msg_target_is_list;
 // ---- source input ----
 extern const char* const msg_already_included;
 
+// ---- library routines ----
+extern const char* const msg_library_open_format;
+extern const char* const msg_library_open_default;
+
 // ---- symbols ----
 extern const char* const phase_error_tail_format;
 

@@ -4,9 +4,7 @@
 #include <cstdint>
 
 #include "expression.h"
-#include "library.h"
 #include "literals.h"
-#include "omf.h"
 #include "operands.h"
 #include "memory_operands.h"
 #include "procs_structs.h"
@@ -36,11 +34,3 @@ void emit_struct_instance() {}
 // expression
 bool evaluate_paren_expression(const char*) { return false; }
 
-// library
-void link_library_routines() {}
-
-// omf
-void write_theadr_record(const char*) {}
-void write_obj_header_records() {}
-void add_segment_fixup(uint32_t, uint8_t) {}
-void write_modend_record() {}

@@ -20,6 +20,7 @@
 #include "errors.h"
 #include "listing.h"
 #include "messages.h"
+#include "omf.h"
 #include "library.h"
 #include "operands.h"
 #include "state.h"
@@ -116,43 +117,6 @@ void select_memory_model() {
 
 // ---- .CODE and .DATA ----
 
-// Closes the open LEDATA record: its length goes into its patch entry, its
-// checksum byte 00h and the pending FIXUPP record into the code buffer.
-static void close_ledata_record() {
-    if (ledata_patch_count < LEDATA_PATCH_SLOTS) {
-        ledata_patch_list[ledata_patch_count++].length = static_cast<uint16_t>(ledata_length);
-    } else {
-        fail_internal("more LEDATA records than the patch list holds");
-    }
-    emit_byte(0);
-    if (fixup_length == 0) return;
-    uint16_t length = static_cast<uint16_t>(fixup_length + 1);
-    uint8_t sum = static_cast<uint8_t>(0x9C + length + (length >> 8));
-    emit_byte(0x9C);
-    emit_word(length);
-    for (uint16_t i = 0; i < fixup_length; i++) {
-        emit_byte(fixup_buffer[i]);
-        sum = static_cast<uint8_t>(sum + fixup_buffer[i]);
-    }
-    emit_byte(static_cast<uint8_t>(-sum));
-    fixup_length = 0;
-}
-
-// Opens a LEDATA record for segment 1 (code) or 2 (data) at `offset`, notes
-// where its length word lies, and writes the buffered record bytes.
-static void open_ledata_record(uint8_t segment_index, uint16_t offset) {
-    emit_byte(0xA0);
-    if (ledata_patch_count < LEDATA_PATCH_SLOTS && target_file != nullptr) {
-        ledata_patch_list[ledata_patch_count].position = static_cast<uint32_t>(ftell(target_file)) + code_length;
-    }
-    emit_word(0);
-    emit_byte(segment_index);
-    emit_word(offset);
-    write_target_bytes(code_buffer, code_length);
-    code_length = 0;
-    ledata_length = 4;
-}
-
 // Switches the object module's output to the segment `active_bit` names:
 // closes the other segment's open record, opens one for this segment when it
 // was not active. Final pass of the SMALL model only.
@@ -160,7 +124,7 @@ static void switch_ledata_record(uint8_t active_bit, uint8_t segment_index, uint
     if (current_pass != 255 || memory_model != MODEL_SMALL) return;
     uint8_t other_bit = (active_bit == SEG_CODE_ACTIVE) ? SEG_DATA_ACTIVE : SEG_CODE_ACTIVE;
     if (segment_state & other_bit) close_ledata_record();
-    if ((segment_state & active_bit) == 0) open_ledata_record(segment_index, static_cast<uint16_t>(counter));
+    if ((segment_state & active_bit) == 0) open_ledata_record(segment_index, counter);
 }
 
 void enter_code_segment() {

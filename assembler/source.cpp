@@ -14,6 +14,7 @@
 #include "errors.h"
 #include "listing.h"
 #include "messages.h"
+#include "omf.h"
 #include "operands.h"
 #include "platform.h"
 #include "state.h"
@@ -227,6 +228,15 @@ bool open_include_file() {
     return true;
 }
 
+// Program bytes go into the open LEDATA record of an object module, else
+// straight into the image.
+static void write_program_bytes(bool object_module, const uint8_t* bytes, size_t length) {
+    if (object_module)
+        write_ledata_bytes(bytes, (uint32_t)length);
+    else
+        write_target_bytes(bytes, length);
+}
+
 bool include_binary_file() {
     if (strcmp(token_fields[0], "INCBIN") != 0) return false;
     char name[TOKEN_FIELD_SIZE];
@@ -242,15 +252,22 @@ bool include_binary_file() {
         fclose(f);
         return true;
     }
+    // In the object module the bytes need a LEDATA record of a segment.
+    bool object_module = memory_model == 1;
+    if (object_module && (segment_state & 0x60) == 0) {
+        report_error(PASS_SEL_FINAL | 0x52);
+        fclose(f);
+        return true;
+    }
     if (current_pass == 255) {
-        write_target_bytes(code_buffer, code_length);
+        write_program_bytes(object_module, code_buffer, code_length);
         code_length = 0;
         uint8_t piece[INCBIN_PIECE];
         long copied = 0;
         size_t got;
         do {
             got = fread(piece, 1, sizeof piece, f);
-            write_target_bytes(piece, got);
+            write_program_bytes(object_module, piece, got);
             copied += (long)got;
         } while (got == sizeof piece);
         if (ferror(f) || copied != size) report_error(PASS_SEL_FINAL | ERR_DRIVE_IO);

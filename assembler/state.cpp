@@ -135,7 +135,7 @@ uint8_t statement_log_pass;
 bool pmode;
 bool diag_seen;
 bool popad_workaround;
-char module_name[128];
+char module_name[MODULE_NAME_SIZE];
 PublicEntry public_list[PUBLIC_LIST_SIZE];
 uint16_t public_count;
 uint8_t operand_keyword_fields;
@@ -163,7 +163,10 @@ uint8_t in_proc;
 
 // ---- library routines (library.cpp) ----
 
+LibraryRoutine library_routines[LIBRARY_ROUTINE_LIMIT];
+uint16_t library_routine_count;
 uint32_t library_total;
+bool library_open_reported;
 
 // ---- OMF object writer (omf.cpp) ----
 
@@ -174,6 +177,13 @@ uint16_t ledata_patch_count;
 uint32_t ledata_length;
 uint32_t start_offset;
 bool start_offset_set;
+uint8_t ledata_segment;
+uint32_t ledata_start;
+bool ledata_has_slot;
+bool ledata_roll_pending;
+uint32_t ledata_roll_start;
+PendingFixup pending_fixups[PENDING_FIXUP_SLOTS];
+uint16_t pending_fixup_count;
 
 void reset_assembler_state() {
     // ---- set by the command line ----
@@ -296,7 +306,10 @@ void reset_assembler_state() {
     in_proc = 0;
 
     // ---- library routines ----
+    memset(library_routines, 0, sizeof library_routines);
+    library_routine_count = 0;
     library_total = 0;
+    library_open_reported = false;
 
     // ---- OMF object writer ----
     fixup_buffer = nullptr;
@@ -306,4 +319,10 @@ void reset_assembler_state() {
     ledata_length = 0;
     start_offset = 0;
     start_offset_set = false;
+    ledata_segment = 0;
+    ledata_start = 0;
+    ledata_has_slot = false;
+    ledata_roll_pending = false;
+    ledata_roll_start = 0;
+    pending_fixup_count = 0;
 }

@@ -195,7 +195,8 @@ extern uint8_t statement_log_pass;   // the pass statement_ordinal counts in; 0 
 extern bool pmode;              // .PMODE: labels take all 32 bits of the counter
 extern bool diag_seen;          // a .DIAG line was read
 extern bool popad_workaround;   // .POPADBUG: NOP after POPAD
-extern char module_name[128];   // THEADR name, "QVASM: " + the source name
+constexpr int MODULE_NAME_SIZE = 8 + FILE_NAME_SIZE;  // "QVASM: ", a full source name, NUL
+extern char module_name[MODULE_NAME_SIZE];  // THEADR name, "QVASM: " + the source name
 
 constexpr int PUBLIC_LIST_SIZE = 1024;  // .PUBLIC names one object module may hold
 constexpr size_t PUBLIC_NAME_MAX = 64;  // characters of a public name
@@ -244,7 +245,19 @@ extern uint8_t in_proc;            // a PROC is open
 
 // ---- library routines (library.cpp) ----
 
+constexpr int LIBRARY_ROUTINE_LIMIT = 100;  // different routines one program may use
+
+// One library routine the program uses, in the order of first use.
+struct LibraryRoutine {
+    const char* name;  // the external symbol's name, in name_pool
+    uint16_t length;   // body length, as find_library_routine returned it
+    uint32_t offset;   // the lengths of the routines before it
+};
+
+extern LibraryRoutine library_routines[LIBRARY_ROUTINE_LIMIT];  // routines used, first use first
+extern uint16_t library_routine_count;  // library_routines in use
 extern uint32_t library_total;  // total length of the routines appended to the .COM image
+extern bool library_open_reported;  // 0Ah was reported for a library file that did not open
 
 // ---- OMF object writer (omf.cpp) ----
 
@@ -264,6 +277,25 @@ extern uint16_t ledata_patch_count;  // entries of ledata_patch_list in use
 extern uint32_t ledata_length;    // length of the open LEDATA record so far
 extern uint32_t start_offset;     // start address named by .END
 extern bool start_offset_set;     // whether one was named
+
+constexpr int PENDING_FIXUP_SLOTS = 128;  // fixups of the bytes still in the code buffer
+
+// A segment fixup whose word is still in the code buffer: placed into the
+// LEDATA record that receives the word.
+struct PendingFixup {
+    uint32_t offset;    // address of the word in its segment
+    uint8_t fix_data;   // 15h frame and target by group, 04h by segment
+    uint8_t frame;      // frame datum
+    uint8_t target;     // target datum
+};
+
+extern uint8_t ledata_segment;         // segment index of the open LEDATA record, 0 none
+extern uint32_t ledata_start;          // address of the open record's first data byte
+extern bool ledata_has_slot;           // the open record got a ledata_patch_list entry
+extern bool ledata_roll_pending;       // the open record reached 512: closed before the next bytes
+extern uint32_t ledata_roll_start;     // where the record after it starts
+extern PendingFixup pending_fixups[PENDING_FIXUP_SLOTS];  // fixups of bytes not yet written
+extern uint16_t pending_fixup_count;   // pending_fixups in use
 
 // Puts every variable above back to its start-up value.
 void reset_assembler_state();

@@ -1,0 +1,365 @@
+// omf.cpp: maps the assembler's segments, names and fixups onto OMF records.
+//
+// The header records (THEADR, LNAMES, SEGDEF, GRPDEF, PUBDEF, EXTDEF, COMENT)
+// and MODEND go into the code buffer, which the driver writes. The program's
+// bytes travel in a stream of LEDATA records, each followed by the FIXUPP
+// records of its segment fixups; the stream is written straight to the
+// target file, and every LEDATA length is patched in at the end.
+//
+// Fixed numbering: names 1 "" 2 DGROUP 3 DATA 4 CODE 5 STACK 6 _DATA
+// 7 _TEXT; segments 1 _TEXT, 2 _DATA, 3 STACK; groups 1 (data) and 2 (stack).
+//
+// Entry points: write_theadr_record, write_obj_header_records,
+// add_segment_fixup, write_modend_record, open_ledata_record,
+// close_ledata_record, ledata_record_open, write_ledata_bytes,
+// patch_ledata_lengths.
+#include "omf.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "driver.h"
+#include "errors.h"
+#include "listing.h"
+#include "omf_record.h"
+#include "state.h"
+#include "symbols.h"
+
+namespace {
+
+constexpr ErrorCode ERR_TOO_MANY_RECORDS = PASS_SEL_FINAL | 0x1A;  // segment near 64k limit
+
+constexpr uint8_t SEG_CODE_USED = 0x01;
+constexpr uint8_t SEG_DATA_USED = 0x02;
+constexpr uint8_t SEG_STACK_GIVEN = 0x04;
+constexpr uint8_t SEG_CODE_ACTIVE = 0x40;
+
+// ACBP bytes: paragraph-aligned public segment, and the stack segment.
+constexpr uint8_t ACBP_PUBLIC = 0x68;
+constexpr uint8_t ACBP_STACK = 0x74;
+
+// LNAMES indices.
+constexpr uint8_t NAME_EMPTY = 1;
+constexpr uint8_t NAME_DGROUP = 2;
+constexpr uint8_t NAME_DATA = 3;
+constexpr uint8_t NAME_CODE = 4;
+constexpr uint8_t NAME_STACK = 5;
+constexpr uint8_t NAME__DATA = 6;
+constexpr uint8_t NAME__TEXT = 7;
+
+constexpr uint32_t LEDATA_HEAD_LENGTH = 4;  // segment index, offset, checksum byte
+constexpr uint32_t FIXUP_SUBRECORD_SIZE = 5;
+constexpr uint32_t MAX_PUBLIC_NAME = PUBLIC_NAME_MAX;
+constexpr uint32_t MAX_EXTERNAL_NAME = EXTERNAL_NAME_SIZE - 1;
+
+void emit_record(OmfRecord* record) {
+    uint32_t size = end_omf_record(record);
+    for (uint32_t i = 0; i < size; ++i) emit_byte(record->bytes[i]);
+}
+
+// ---- header records ----
+
+void emit_lnames() {
+    static const char* const names[] = {"", "DGROUP", "DATA", "CODE", "STACK", "_DATA", "_TEXT"};
+    OmfRecord record;
+    begin_omf_record(&record, OMF_LNAMES);
+    for (const char* name : names) put_omf_name(&record, name, strlen(name));
+    emit_record(&record);
+}
+
+void emit_segdef(uint8_t acbp, uint16_t length, uint8_t name, uint8_t class_name) {
+    OmfRecord record;
+    begin_omf_record(&record, OMF_SEGDEF);
+    put_omf_byte(&record, acbp);
+    put_omf_word(&record, length);
+    put_omf_byte(&record, name);
+    put_omf_byte(&record, class_name);
+    put_omf_byte(&record, NAME_EMPTY);  // overlay name
+    emit_record(&record);
+}
+
+void emit_grpdef(uint8_t segment_index) {
+    OmfRecord record;
+    begin_omf_record(&record, OMF_GRPDEF);
+    put_omf_byte(&record, NAME_DGROUP);
+    put_omf_byte(&record, 0xFF);  // a segment index follows
+    put_omf_byte(&record, segment_index);
+    emit_record(&record);
+}
+
+void begin_pubdef(OmfRecord* record) {
+    begin_omf_record(record, OMF_PUBDEF);
+    put_omf_byte(record, 0);                 // group index: none
+    put_omf_byte(record, OMF_SEGMENT_CODE);  // base segment
+}
+
+// Every public that names a symbol, with the low 16 bits of its value. A
+// record that would pass the record limit is closed and another begun.
+void emit_pubdefs() {
+    OmfRecord record;
+    begin_pubdef(&record);
+    for (uint16_t i = 0; i < public_count; ++i) {
+        PublicEntry* entry = &public_list[i];
+        if (!find_symbol(entry->name)) continue;
+        entry->offset = (uint16_t)symbol_table[found_symbol].value;
+        uint32_t length = (uint32_t)strnlen(entry->name, MAX_PUBLIC_NAME);
+        if (!omf_room(&record, length + 4)) {
+            emit_record(&record);
+            begin_pubdef(&record);
+        }
+        put_omf_name(&record, entry->name, length);
+        put_omf_word(&record, entry->offset);
+        put_omf_byte(&record, 0);  // type index
+    }
+    emit_record(&record);
+}
+
+void emit_extdefs() {
+    OmfRecord record;
+    begin_omf_record(&record, OMF_EXTDEF);
+    for (uint16_t i = 0; i < external_count; ++i) {
+        uint32_t length = (uint32_t)strnlen(external_list[i], MAX_EXTERNAL_NAME);
+        if (!omf_room(&record, length + 2)) {
+            emit_record(&record);
+            begin_omf_record(&record, OMF_EXTDEF);
+        }
+        put_omf_name(&record, external_list[i], length);
+        put_omf_byte(&record, 0);  // type index
+    }
+    emit_record(&record);
+}
+
+void emit_link_pass_comment() {
+    OmfRecord record;
+    begin_omf_record(&record, OMF_COMENT);
+    put_omf_byte(&record, 0x00);  // attributes
+    put_omf_byte(&record, 0xA2);  // class: link pass separator
+    put_omf_byte(&record, 0x01);
+    emit_record(&record);
+}
+
+// ---- the LEDATA stream ----
+
+void write_record(OmfRecord* record) {
+    uint32_t size = end_omf_record(record);
+    write_target_bytes(record->bytes, size);
+}
+
+uint32_t target_position() {
+    if (!target_file) return 0;
+    long position = ftell(target_file);
+    return position < 0 ? 0 : (uint32_t)position;
+}
+
+uint32_t ledata_data_length() { return ledata_length - LEDATA_HEAD_LENGTH; }
+
+// Adds the subrecord of a fixup whose word lies in the open record.
+void place_fixup(const PendingFixup& fixup) {
+    if (fixup_length + FIXUP_SUBRECORD_SIZE > FIXUP_BUFFER_SIZE) {
+        fail_internal("fixup buffer full");
+        return;
+    }
+    uint32_t d = fixup.offset - ledata_start;  // 0..3FFh: the record holds at most 1024 bytes
+    uint8_t* out = fixup_buffer + fixup_length;
+    out[0] = (uint8_t)(0xC8 | (d >> 8));  // fixup, segment-relative, segment base, high bits of d
+    out[1] = (uint8_t)d;
+    out[2] = fixup.fix_data;
+    out[3] = fixup.frame;
+    out[4] = fixup.target;
+    fixup_length += FIXUP_SUBRECORD_SIZE;
+}
+
+// Places the pending fixups whose words now lie in the written data.
+void place_written_fixups() {
+    uint32_t written_end = ledata_start + ledata_data_length();
+    uint16_t kept = 0;
+    for (uint16_t i = 0; i < pending_fixup_count; ++i) {
+        if (pending_fixups[i].offset + 2 <= written_end)
+            place_fixup(pending_fixups[i]);
+        else
+            pending_fixups[kept++] = pending_fixups[i];
+    }
+    pending_fixup_count = kept;
+}
+
+void write_fixupp_records() {
+    uint32_t done = 0;
+    while (done < fixup_length) {
+        OmfRecord record;
+        begin_omf_record(&record, OMF_FIXUPP);
+        while (done < fixup_length && omf_room(&record, FIXUP_SUBRECORD_SIZE)) {
+            for (uint32_t i = 0; i < FIXUP_SUBRECORD_SIZE; ++i) put_omf_byte(&record, fixup_buffer[done + i]);
+            done += FIXUP_SUBRECORD_SIZE;
+        }
+        write_record(&record);
+    }
+    fixup_length = 0;
+}
+
+// Closes the open record: length into its patch entry, checksum byte 00h
+// (allowed for LEDATA), then its FIXUPP records.
+void end_ledata_record() {
+    if (ledata_has_slot) ledata_patch_list[ledata_patch_count - 1].length = (uint16_t)ledata_length;
+    static const uint8_t no_checksum = 0;
+    write_target_bytes(&no_checksum, 1);
+    write_fixupp_records();
+    ledata_segment = 0;
+    ledata_roll_pending = false;
+}
+
+void start_ledata_record(uint8_t segment_index, uint32_t offset) {
+    ledata_has_slot = ledata_patch_count < LEDATA_PATCH_SLOTS;
+    uint32_t position = target_position() + 1;
+    if (ledata_has_slot) {
+        ledata_patch_list[ledata_patch_count].position = position;
+        ledata_patch_list[ledata_patch_count].length = 0;
+        ++ledata_patch_count;
+    } else {
+        report_error(ERR_TOO_MANY_RECORDS);
+    }
+    // Type, length 0 (patched at the end), segment index, offset.
+    const uint8_t head[6] = {OMF_LEDATA, 0, 0, segment_index, (uint8_t)offset, (uint8_t)(offset >> 8)};
+    write_target_bytes(head, sizeof head);
+    ledata_segment = segment_index;
+    ledata_start = offset;
+    ledata_length = LEDATA_HEAD_LENGTH;
+    ledata_roll_pending = false;
+}
+
+// Ends the open record and opens the next one of the same segment.
+void continue_ledata_record(uint32_t offset) {
+    uint8_t segment_index = ledata_segment;
+    end_ledata_record();
+    start_ledata_record(segment_index, offset);
+}
+
+// How many of the `take` bytes from address `from` go into this record so
+// that no pending fixup word is cut in two.
+uint32_t keep_words_whole(uint32_t from, uint32_t take) {
+    uint32_t boundary = from + take;
+    for (uint16_t i = 0; i < pending_fixup_count; ++i)
+        if (pending_fixups[i].offset + 1 == boundary) return take - 1;
+    return take;
+}
+
+}  // namespace
+
+void write_theadr_record(const char* name) {
+    OmfRecord record;
+    begin_omf_record(&record, OMF_THEADR);
+    put_omf_name(&record, name, strnlen(name, 255));
+    emit_record(&record);
+}
+
+void write_obj_header_records() {
+    emit_lnames();
+    if (segment_state & SEG_CODE_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)code_counter, NAME__TEXT, NAME_CODE);
+    if (segment_state & SEG_DATA_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)data_counter, NAME__DATA, NAME_DATA);
+    if (segment_state & SEG_STACK_GIVEN) emit_segdef(ACBP_STACK, stack_size, NAME_STACK, NAME_STACK);
+    if (segment_state & SEG_DATA_USED) emit_grpdef(OMF_SEGMENT_DATA);
+    if (segment_state & SEG_STACK_GIVEN) emit_grpdef(OMF_SEGMENT_STACK);
+    if (public_count > 0) emit_pubdefs();
+    if (external_count > 0) emit_extdefs();
+    emit_link_pass_comment();
+}
+
+void add_segment_fixup(uint32_t offset, uint8_t kind) {
+    if (current_pass != 255 || ledata_segment == 0) return;
+    PendingFixup fixup;
+    fixup.offset = offset;
+    fixup.fix_data = kind == FIXUP_DATA ? 0x15 : 0x04;
+    fixup.frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
+    fixup.target = (kind == FIXUP_STACK && (segment_state & SEG_STACK_GIVEN)) ? 3 : 1;
+
+    uint32_t written_end = ledata_start + ledata_data_length();
+    if (offset >= ledata_start && offset + 2 <= written_end) {
+        place_fixup(fixup);
+    } else if (offset >= written_end) {
+        if (pending_fixup_count >= PENDING_FIXUP_SLOTS) {
+            fail_internal("too many segment fixups on one line");
+            return;
+        }
+        pending_fixups[pending_fixup_count++] = fixup;
+    } else {
+        fail_internal("segment fixup outside the open LEDATA record");
+    }
+}
+
+void write_modend_record() {
+    OmfRecord record;
+    begin_omf_record(&record, OMF_MODEND);
+    if (start_offset_set) {
+        put_omf_byte(&record, 0xC1);  // main module with a start address
+        put_omf_byte(&record, 0x00);  // frame and target by segment index, with displacement
+        put_omf_byte(&record, OMF_SEGMENT_CODE);  // frame datum
+        put_omf_byte(&record, OMF_SEGMENT_CODE);  // target datum
+        put_omf_word(&record, (uint16_t)start_offset);
+    } else {
+        put_omf_byte(&record, 0x01);  // non-main module without start address
+    }
+    emit_record(&record);
+}
+
+void open_ledata_record(uint8_t segment_index, uint32_t offset) {
+    if (current_pass != 255) return;
+    close_ledata_record();
+    // Bytes still waiting belong before the record.
+    write_target_bytes(code_buffer, code_length);
+    code_length = 0;
+    start_ledata_record(segment_index, offset);
+}
+
+void close_ledata_record() {
+    if (ledata_segment == 0) return;
+    if (code_length > 0) {
+        write_ledata_bytes(code_buffer, code_length);
+        code_length = 0;
+    }
+    // A record that reached 512 bytes is followed by its successor, even
+    // when no byte comes after it.
+    if (ledata_roll_pending) continue_ledata_record(ledata_roll_start);
+    if (pending_fixup_count > 0) {
+        fail_internal("segment fixup of a word that was never written");
+        pending_fixup_count = 0;
+    }
+    end_ledata_record();
+}
+
+bool ledata_record_open() { return ledata_segment != 0; }
+
+void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
+    if (ledata_segment == 0) {
+        write_target_bytes(bytes, length);
+        return;
+    }
+    while (length > 0) {
+        if (ledata_roll_pending) continue_ledata_record(ledata_roll_start);
+        uint32_t from = ledata_start + ledata_data_length();
+        uint32_t room = OMF_LEDATA_DATA_LIMIT - ledata_data_length();
+        uint32_t take = length < room ? length : room;
+        if (take < length) take = keep_words_whole(from, take);
+        write_target_bytes(bytes, take);
+        ledata_length += take;
+        place_written_fixups();
+        bytes += take;
+        length -= take;
+        if (length > 0) continue_ledata_record(from + take);
+    }
+    if (ledata_length >= LEDATA_ROLL_LENGTH && !ledata_roll_pending) {
+        ledata_roll_pending = true;
+        ledata_roll_start = ledata_segment == OMF_SEGMENT_CODE ? code_counter : data_counter;
+    }
+}
+
+void patch_ledata_lengths() {
+    if (!target_file) return;
+    for (uint16_t i = 0; i < ledata_patch_count; ++i) {
+        const uint8_t length[2] = {(uint8_t)ledata_patch_list[i].length, (uint8_t)(ledata_patch_list[i].length >> 8)};
+        if (fseek(target_file, (long)ledata_patch_list[i].position, SEEK_SET) != 0) {
+            report_write_error();
+            return;
+        }
+        write_target_bytes(length, sizeof length);
+    }
+    fseek(target_file, 0, SEEK_END);
+}
