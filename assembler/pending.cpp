@@ -5,24 +5,7 @@
 
 #include "expression.h"
 #include "literals.h"
-#include "operands.h"
-#include "memory_operands.h"
 #include "procs_structs.h"
-
-// operands
-bool evaluate_operand(const char*, int, bool) { return false; }
-bool evaluate_sizeof(const char*) { return false; }
-
-// memory operands
-void apply_segment_override(char*) {}
-OperandClass classify_immediate(int64_t value) {
-    OperandClass type = CLASS_IMM;
-    if (value >= -256 && value <= 255) type |= CLASS_IMM8;
-    if (value >= -128 && value <= 127) type |= CLASS_SIMM8;
-    if (value == 1) type |= CLASS_NONE;
-    return type;
-}
-
 
 // procedures and structures
 void emit_proc_epilogue() {}

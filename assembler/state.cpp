@@ -99,6 +99,8 @@ int64_t expr_value;
 uint16_t expr_reg;
 uint8_t float_immediate[10];
 uint16_t float_size;
+bool memory_parse_allowed = true;
+bool offset_check_enabled = true;
 
 // ---- memory operands (memory_operands.cpp) ----
 
@@ -255,6 +257,8 @@ void reset_assembler_state() {
     expr_reg = 0;
     memset(float_immediate, 0, sizeof float_immediate);
     float_size = 0;
+    memory_parse_allowed = true;
+    offset_check_enabled = true;
 
     // ---- memory operands ----
     disp_type = CLASS_NONE;

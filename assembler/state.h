@@ -151,6 +151,8 @@ extern int64_t expr_value;   // its value
 extern uint16_t expr_reg;    // reg_field of the last symbol found as an operand
 extern uint8_t float_immediate[10];  // IEEE bytes of the last real constant, little-endian
 extern uint16_t float_size;          // 4, 8 or 10 bytes used in float_immediate; 0 when cleared
+extern bool memory_parse_allowed;    // cleared while the terms of a memory operand are evaluated
+extern bool offset_check_enabled;    // cleared while the argument of LOW or HIGH is evaluated
 
 // ---- memory operands (memory_operands.cpp) ----
 

@@ -1,0 +1,287 @@
+// operands.cpp: operand evaluation.
+//
+// Entry points: evaluate_operand, which every operand of every statement,
+// directive and data item goes through, and its small evaluators
+// evaluate_offset (with expand_label_token), evaluate_sizeof and
+// evaluate_struct_member. The number readers, the expression engine, the
+// library lookup and the memory-operand parser are steps called at their
+// place in the fixed order of evaluate_operand.
+#include "operands.h"
+
+#include <cstring>
+
+#include "errors.h"
+#include "expression.h"
+#include "literals.h"
+#include "memory_operands.h"
+#include "state.h"
+#include "symbols.h"
+
+namespace {
+
+constexpr ErrorCode ERROR_ILLEGAL_SIZE = PASS_SEL_FINAL | 0x17;
+constexpr ErrorCode ERROR_TYPE_ILLEGAL = PASS_SEL_FINAL | 0x23;
+constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
+constexpr ErrorCode ERROR_MATH_IN_OFFSET = PASS_SEL_FIRST | 0x39;
+
+constexpr OperandClass UNKNOWN_OPERAND = CLASS_MEM | CLASS_NEAR;  // 1080h
+constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 | CLASS_IMM;
+constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
+
+// Which of the byte-selecting keywords a text is.
+enum class PartKeyword { NONE, LOW, LOWW, LOWB, HIGH, HIGHB };
+
+PartKeyword part_keyword(const char* text) {
+    if (strcmp(text, "LOW") == 0) return PartKeyword::LOW;
+    if (strcmp(text, "LOWW") == 0) return PartKeyword::LOWW;
+    if (strcmp(text, "LOWB") == 0) return PartKeyword::LOWB;
+    if (strcmp(text, "HIGH") == 0) return PartKeyword::HIGH;
+    if (strcmp(text, "HIGHB") == 0) return PartKeyword::HIGHB;
+    return PartKeyword::NONE;
+}
+
+// Drops the field at `index`: the fields behind it move down by one and the
+// last field is cleared.
+void drop_token_field(int index) {
+    memmove(token_fields[index], token_fields[index + 1],
+            static_cast<size_t>(TOKEN_FIELD_COUNT - 1 - index) * TOKEN_FIELD_SIZE);
+    token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+}
+
+// LOW, LOWW, LOWB, HIGH and HIGHB of the argument in the next field.
+bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
+    drop_token_field(field_index);
+    offset_check_enabled = false;
+    evaluate_operand(token_fields[field_index], field_index, false);
+    offset_check_enabled = true;
+    if (!(expr_type & LOW_HIGH_ARGUMENT)) {
+        report_error(ERROR_TYPE_ILLEGAL);
+        return false;
+    }
+
+    const int64_t v = expr_value;
+    int64_t result = 0;
+    switch (keyword) {
+        case PartKeyword::LOWW: result = v & 0xFFFF; break;
+        case PartKeyword::LOWB: result = v & 0xFF; break;
+        case PartKeyword::LOW: result = v <= 0xFFFF ? v & 0xFF : v & 0xFFFF; break;
+        case PartKeyword::HIGH: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 16) & 0xFFFF; break;
+        case PartKeyword::HIGHB: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 24) & 0xFF; break;
+        case PartKeyword::NONE: fail_internal("no byte-selecting keyword"); break;
+    }
+    expr_value = result;
+    expr_type = CLASS_IMM8 | CLASS_IMM;
+    return true;
+}
+
+// Step 8 of evaluate_operand: a symbol of the table.
+bool evaluate_symbol(const char* text, int field_index) {
+    if (!find_symbol(text)) return false;
+    SymbolEntry* symbol = &symbol_table[found_symbol];
+    expr_type = symbol->type;
+    expr_value = symbol->value;
+
+    if (field_index > 0) {
+        const char* field = token_fields[field_index];
+        if (strcmp(field, "[BP]") == 0 || strcmp(field, "[EBP]") == 0) {
+            // No encoding without a displacement: a displacement byte 0.
+            disp_type = CLASS_SIMM8;
+            disp_value = 0;
+        } else if (strcmp(field, "[ESP]") == 0) {
+            rm_code = 0x24;
+        }
+    }
+
+    expr_reg = symbol->reg_field;
+    return true;
+}
+
+// The structure row named `name`, or -1. Member rows are skipped.
+int find_struct_row(const char* name) {
+    int row = 0;
+    while (row < struct_count) {
+        if (strcmp(struct_table[row].name, name) == 0) return row;
+        row += 1 + struct_table[row].count_or_offset;
+    }
+    return -1;
+}
+
+// Copies `length` characters of `source` into a NUL-terminated name buffer;
+// false when they do not fit (such a name matches no structure or member).
+bool copy_name(char* name, const char* source, size_t length) {
+    if (length >= static_cast<size_t>(STRUCT_NAME_SIZE)) return false;
+    memcpy(name, source, length);
+    name[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
+bool evaluate_operand(const char* text, int field_index, bool data_context) {
+    expr_value = 0;
+    expr_type = CLASS_NONE;
+    if (text[0] == '\0') return false;
+
+    if (strcmp(text, "$") == 0) {
+        expr_value = *current_counter;
+        expr_type = CLASS_IMM;
+        return true;
+    }
+    if (strcmp(text, "?") == 0) {
+        expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
+        return true;
+    }
+    if (!data_context && parse_char_literal(text)) return true;
+    if (text[0] == '\'' || text[0] == '"') {
+        // A text for the data definitions, or too long for a character constant.
+        expr_type = CLASS_NONE;
+        return true;
+    }
+
+    // The keywords that take the next field work on whole token fields, which
+    // the terms of a memory operand (field 0) are not.
+    if (field_index > 0) {
+        const PartKeyword keyword = part_keyword(text);
+        if (keyword != PartKeyword::NONE) return evaluate_part_keyword(keyword, field_index);
+    }
+
+    if (evaluate_symbol(text, field_index)) return true;
+    if (parse_integer_literal(text)) return true;
+    if (parse_real_literal(text)) return true;
+    if (evaluate_paren_expression(text)) return true;
+
+    if (field_index > 0 && strcmp(token_fields[field_index], "OFFSET") == 0) {
+        if (evaluate_offset(token_fields[field_index], field_index, offset_check_enabled)) {
+            if (evaluate_paren_expression(token_fields[field_index])) {
+                report_error(ERROR_MATH_IN_OFFSET);
+                return false;
+            }
+            return true;
+        }
+        // The argument now stands in the field: the later steps try it.
+        text = token_fields[field_index];
+    }
+
+    if (evaluate_sizeof(text)) return true;
+    if (evaluate_struct_member(text)) return true;
+    if (memory_parse_allowed && parse_memory_operand(text)) return true;
+
+    expr_type = UNKNOWN_OPERAND;
+    return false;
+}
+
+bool evaluate_offset(const char* text, int field_index, bool check_enabled) {
+    if (strcmp(text, "OFFSET") != 0) {
+        expr_value = 0;
+        return false;
+    }
+    drop_token_field(field_index);
+    char* argument = token_fields[field_index];
+    apply_segment_override(argument);
+    expand_label_token(argument);
+
+    if (pmode && check_enabled && field_index > 0 && find_symbol(token_fields[field_index - 1])) {
+        const OperandClass target = symbol_table[found_symbol].type;
+        if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
+            static_cast<uint64_t>(symbol_table[found_symbol].value) > 0xFFFF) {
+            // MOV AX,OFFSET X with X above 64 KB.
+            report_error(ERROR_ILLEGAL_SIZE);
+        }
+    }
+
+    if (current_pass == 1) {
+        // The argument need not be defined yet; the class is the same in both passes.
+        expr_value = 0x100;
+        expr_type = CLASS_IMM;
+        return true;
+    }
+    if (!find_symbol(argument)) {
+        expr_value = 0;
+        return false;
+    }
+    const SymbolEntry& symbol = symbol_table[found_symbol];
+    if (!(symbol.type & (CLASS_MEM | CLASS_NEAR))) {
+        report_error(ERROR_TYPE_ILLEGAL);
+        expr_value = 0;
+        return false;
+    }
+    expr_value = symbol.value;
+    expr_type = CLASS_IMM;
+    return true;
+}
+
+bool evaluate_struct_member(const char* text) {
+    const char* first_arrow = strstr(text, "->");
+    if (first_arrow == nullptr) return false;
+    const char* member = first_arrow + 2;
+    for (const char* next = strstr(member, "->"); next != nullptr; next = strstr(member, "->")) {
+        member = next + 2;
+    }
+
+    char struct_name[STRUCT_NAME_SIZE];
+    const bool name_fits = copy_name(struct_name, text, static_cast<size_t>(first_arrow - text));
+    bool found = false;
+    expr_value = 0;
+    int row = 0;
+    while (name_fits && !found && row < struct_count) {
+        const StructEntry& structure = struct_table[row];
+        const int members = structure.count_or_offset;
+        if (strcmp(structure.name, struct_name) == 0) {
+            for (int i = 1; i <= members && row + i < struct_count; i++) {
+                if (strcmp(struct_table[row + i].name, member) == 0) {
+                    expr_value = struct_table[row + i].count_or_offset;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        row += 1 + members;
+    }
+    expr_type = classify_immediate(expr_value);
+    return found;
+}
+
+bool evaluate_sizeof(const char* text) {
+    const size_t text_length = strlen(text);
+    const char* p = text;
+    if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        p++;
+    }
+    if (strncmp(p, "SIZEOF(", 7) != 0) return false;
+    p += 7;
+
+    // The argument runs to the first ")", or to the end of the text without
+    // its last character.
+    const char* close = strchr(p, ')');
+    size_t length = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
+    if (close == nullptr && length > 0) length--;
+
+    char argument[STRUCT_NAME_SIZE];
+    int64_t size = 0;
+    if (copy_name(argument, p, length)) {
+        if (strcmp(argument, "BYTE") == 0) size = 1;
+        else if (strcmp(argument, "WORD") == 0) size = 2;
+        else if (strcmp(argument, "DWORD") == 0) size = 4;
+        else if (strcmp(argument, "FWORD") == 0) size = 6;
+        else if (strcmp(argument, "QWORD") == 0) size = 8;
+        const int row = find_struct_row(argument);
+        if (row >= 0) size = struct_table[row].size;
+    }
+    if (size == 0) {
+        report_error(ERROR_NEEDS_SIZE);
+        return false;
+    }
+    expr_value = negative ? -size : size;
+    expr_type = classify_immediate(expr_value);
+    return true;
+}
+
+void expand_label_token(char* field) {
+    if (strcmp(field, "@LABEL") == 0) {
+        // last_generated_label is far shorter than a field.
+        strcpy(field, last_generated_label);
+    }
+}

@@ -1,0 +1,95 @@
+// operand_fixture.h: a test fixture for operand evaluation and memory
+// operands: a fresh assembler state with its working blocks, the predefined
+// symbols, helpers to fill the token fields and define labels, and a capture
+// of the console so a test can see which errors were reported.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "state.h"
+#include "symbols.h"
+
+class OperandFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        reset_assembler_state();
+        symbol_table = symbols_;
+        name_pool = name_pool_next = pool_;
+        name_pool_end = pool_ + sizeof pool_;
+        code_buffer = code_;
+        struct_table = structs_;
+        memset(symbols_, 0, sizeof symbols_);
+        build_predefined_symbols();
+        cpu_mask = 0x0FFF;  // every level, unless a test says otherwise
+        testing::internal::CaptureStdout();
+        capturing_ = true;
+    }
+
+    void TearDown() override {
+        // A failure message printed while the console was captured is shown.
+        if (capturing_) show_if_failed(testing::internal::GetCapturedStdout());
+        reset_assembler_state();
+    }
+
+    // The console output since the last call (or since SetUp).
+    std::string console() {
+        std::string text = testing::internal::GetCapturedStdout();
+        show_if_failed(text);
+        testing::internal::CaptureStdout();
+        return text;
+    }
+
+    // Whether the console shows error (or diagnostic) `number`, e.g. "3Eh".
+    bool reported(const char* number) { return console().find(number) != std::string::npos; }
+
+    // Clears the token fields and fills fields 0, 1, 2 ... with `fields`.
+    static void set_fields(std::initializer_list<const char*> fields) {
+        memset(token_fields, 0, sizeof token_fields);
+        int i = 0;
+        for (const char* field : fields) strcpy(token_fields[i++], field);
+    }
+
+    // Defines a near label in pass 1, as the driver does.
+    static void define_label(const char* name, uint32_t value) {
+        const uint8_t pass = current_pass;
+        current_pass = 1;
+        define_symbol(name, value);
+        current_pass = pass;
+    }
+
+    // Adds a structure row and its member rows ({name, size, offset}).
+    struct Member {
+        const char* name;
+        uint16_t size;
+        uint16_t offset;
+    };
+    static void define_struct(const char* name, uint16_t size, std::initializer_list<Member> members) {
+        StructEntry& row = struct_table[struct_count++];
+        strcpy(row.name, name);
+        row.size = size;
+        row.count_or_offset = static_cast<uint16_t>(members.size());
+        for (const Member& member : members) {
+            StructEntry& entry = struct_table[struct_count++];
+            strcpy(entry.name, member.name);
+            entry.size = member.size;
+            entry.count_or_offset = member.offset;
+        }
+    }
+
+    static void final_pass() { current_pass = 255; }
+
+  private:
+    void show_if_failed(const std::string& text) {
+        if (HasFailure()) fputs(text.c_str(), stderr);
+    }
+
+    static inline SymbolEntry symbols_[SYMBOL_TABLE_SIZE];
+    static inline char pool_[NAME_POOL_SIZE];
+    static inline uint8_t code_[CODE_BUFFER_SIZE];
+    static inline StructEntry structs_[STRUCT_TABLE_SIZE];
+    bool capturing_ = false;
+};

@@ -1,0 +1,216 @@
+// Operand evaluation: the order of the steps, LOW/HIGH with their field moves,
+// OFFSET, SIZEOF, structure members and library externals.
+#include <string>
+
+#include "operand_fixture.h"
+#include "operands.h"
+
+namespace {
+
+class OperandTest : public OperandFixture {
+  protected:
+    // Evaluates field `index` of the line `fields` (label first).
+    static bool evaluate_field(std::initializer_list<const char*> fields, int index) {
+        set_fields(fields);
+        return evaluate_operand(token_fields[index], index, false);
+    }
+};
+
+TEST_F(OperandTest, EmptyDollarAndQuestionMark) {
+    EXPECT_FALSE(evaluate_operand("", 2, false));
+    EXPECT_EQ(expr_type, 0x400u);
+
+    code_counter = 0x12345;
+    EXPECT_TRUE(evaluate_operand("$", 2, false));
+    EXPECT_EQ(expr_type, 0x200u);  // never classified
+    EXPECT_EQ(expr_value, 0x12345);
+
+    EXPECT_TRUE(evaluate_operand("?", 2, false));
+    EXPECT_EQ(expr_type, 0x8300u);
+    EXPECT_EQ(expr_value, 0);
+}
+
+TEST_F(OperandTest, QuotedTextIsNoValue) {
+    EXPECT_TRUE(evaluate_operand("'Hello, world'", 2, false));
+    EXPECT_EQ(expr_type, 0x400u);
+    EXPECT_TRUE(evaluate_operand("'", 2, false));
+    EXPECT_EQ(expr_type, 0x400u);
+}
+
+TEST_F(OperandTest, RegistersAndLabels) {
+    define_label("ABH", 0x1234);
+    EXPECT_TRUE(evaluate_field({"", "MOV", "CL", "ABH"}, 2));
+    EXPECT_EQ(expr_type, 0x4014u);
+    EXPECT_EQ(expr_value, 0xC1);
+    EXPECT_EQ(expr_reg, 0x08);
+    // A label named like a hex number is the label.
+    EXPECT_TRUE(evaluate_operand(token_fields[3], 3, false));
+    EXPECT_EQ(expr_type, 0x80u);
+    EXPECT_EQ(expr_value, 0x1234);
+    EXPECT_EQ(expr_reg, 0);
+    // Only symbols write expr_reg: a quoted text keeps the last one.
+    evaluate_operand("BX", 2, false);
+    evaluate_operand("'AB CD EF GH'", 3, false);
+    EXPECT_EQ(expr_reg, 0x18);
+}
+
+TEST_F(OperandTest, RegisterAboveTheProcessorLevelIsNotFound) {
+    cpu_mask = 1;
+    final_pass();
+    EXPECT_FALSE(evaluate_field({"", "MOV", "EAX", "1"}, 2));
+    const std::string out = console();
+    EXPECT_NE(out.find("error 80h"), std::string::npos) << out;
+    EXPECT_NE(out.find("error 21h"), std::string::npos) << out;
+}
+
+TEST_F(OperandTest, LowAndHighTakeTheNextField) {
+    define_label("LBL", 0x12345678);
+    final_pass();
+    const struct {
+        const char* keyword;
+        const char* argument;
+        int64_t value;
+    } cases[] = {
+            {"LOW", "LBL", 0x5678},  {"LOWW", "LBL", 0x5678}, {"LOWB", "LBL", 0x78},
+            {"HIGH", "LBL", 0x1234}, {"HIGHB", "LBL", 0x12},  {"LOW", "?", 0},
+            {"HIGH", "$", 0x01},
+    };
+    for (const auto& c : cases) {
+        set_fields({"", "MOV", "AX", c.keyword, c.argument, "NEXT"});
+        ASSERT_TRUE(evaluate_operand(token_fields[3], 3, false)) << c.keyword;
+        EXPECT_EQ(expr_type, 0x300u) << c.keyword;
+        EXPECT_EQ(expr_value, c.value) << c.keyword << " " << c.argument;
+        EXPECT_STREQ(token_fields[3], c.argument);
+        EXPECT_STREQ(token_fields[4], "NEXT");
+        EXPECT_STREQ(token_fields[5], "");
+        EXPECT_TRUE(offset_check_enabled);
+    }
+}
+
+TEST_F(OperandTest, LowOfARegisterIsIllegal) {
+    final_pass();
+    EXPECT_FALSE(evaluate_field({"", "MOV", "AL", "LOW", "BX"}, 3));
+    EXPECT_TRUE(reported("error 23h"));
+    EXPECT_FALSE(evaluate_field({"", "MOV", "AL", "HIGH"}, 3));
+    EXPECT_TRUE(reported("error 23h"));
+}
+
+// As a term of a memory operand the keyword is only a name.
+TEST_F(OperandTest, LowIsNoKeywordInsideBrackets) {
+    set_fields({"", "MOV", "AX", "[BX+LOW]", "X"});
+    final_pass();
+    EXPECT_FALSE(evaluate_operand(token_fields[3], 3, false));
+    EXPECT_TRUE(reported("Symbol not defined:  LOW"));
+    EXPECT_STREQ(token_fields[4], "X");
+}
+
+TEST_F(OperandTest, OffsetIsTheSameClassInBothPasses) {
+    set_fields({"", "MOV", "AX", "OFFSET", "LBL"});
+    ASSERT_TRUE(evaluate_operand(token_fields[3], 3, false));
+    EXPECT_EQ(expr_type, 0x200u);
+    EXPECT_EQ(expr_value, 0x100);
+    EXPECT_STREQ(token_fields[3], "LBL");
+
+    define_label("LBL", 0x0042);
+    final_pass();
+    ASSERT_TRUE(evaluate_field({"", "MOV", "AX", "OFFSET", "LBL"}, 3));
+    EXPECT_EQ(expr_type, 0x200u);
+    EXPECT_EQ(expr_value, 0x42);
+    EXPECT_EQ(console(), "");
+}
+
+TEST_F(OperandTest, OffsetStripsAnOverrideAndExpandsLabel) {
+    define_label("QV0003", 0x0200);
+    strcpy(last_generated_label, "QV0003");
+    final_pass();
+    ASSERT_TRUE(evaluate_field({"", "MOV", "AX", "OFFSET", "ES:@LABEL"}, 3));
+    EXPECT_EQ(expr_value, 0x200);
+    EXPECT_STREQ(token_fields[3], "QV0003");
+    ASSERT_EQ(code_length, 1u);
+    EXPECT_EQ(code_buffer[0], 0x26);
+}
+
+TEST_F(OperandTest, OffsetErrors) {
+    final_pass();
+    // No label: type illegal (the later steps then see the register).
+    evaluate_field({"", "MOV", "AX", "OFFSET", "BX"}, 3);
+    EXPECT_TRUE(reported("error 23h"));
+
+    // A label above FFFFh into a 16-bit register in 32-bit code: 17h, value kept.
+    define_label("FAR_AWAY", 0x12345);
+    pmode = true;
+    EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "OFFSET", "FAR_AWAY"}, 3));
+    EXPECT_TRUE(reported("error 17h"));
+    EXPECT_EQ(expr_value, 0x12345);
+    EXPECT_TRUE(evaluate_field({"", "MOV", "EAX", "OFFSET", "FAR_AWAY"}, 3));
+    EXPECT_EQ(console(), "");
+    // Inside LOW the check is off.
+    EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "LOW", "OFFSET", "FAR_AWAY"}, 3));
+    EXPECT_EQ(console(), "");
+}
+
+TEST_F(OperandTest, Sizeof) {
+    define_struct("POINT", 4, {{"X", 2, 0}, {"Y", 2, 2}});
+    define_struct("WORD", 10, {});
+    final_pass();
+    const struct {
+        const char* text;
+        int64_t value;
+        OperandClass type;
+    } cases[] = {
+            {"SIZEOF(BYTE)", 1, 0x8700},    {"SIZEOF(DWORD)", 4, 0x8300}, {"SIZEOF(FWORD)", 6, 0x8300},
+            {"SIZEOF(QWORD)", 8, 0x8300},   {"-SIZEOF(POINT)", -4, 0x8300}, {"[SIZEOF(POINT)]", 4, 0x8300},
+            {"SIZEOF(WORD)", 10, 0x8300},   {"SIZEOF(POINTX", 4, 0x8300},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(evaluate_sizeof(c.text)) << c.text;
+        EXPECT_EQ(expr_value, c.value) << c.text;
+        EXPECT_EQ(expr_type, c.type) << c.text;
+    }
+    EXPECT_EQ(console(), "");
+    EXPECT_FALSE(evaluate_sizeof("SIZE(WORD)"));
+    EXPECT_EQ(console(), "");
+}
+
+TEST_F(OperandTest, SizeofWithoutASizeReports34h) {
+    define_struct("EMPTY", 0, {});
+    final_pass();
+    const std::string long_name = "SIZEOF(" + std::string(900, 'Q') + ")";
+    const char* texts[] = {"SIZEOF(XYZ)", "SIZEOF(EMPTY)", "SIZEOF(", "SIZEOF()", "[SIZEOF(]",
+                                                  long_name.c_str()};
+    for (const char* text : texts) {
+        EXPECT_FALSE(evaluate_sizeof(text)) << text;
+        EXPECT_TRUE(reported("error 34h")) << text;
+    }
+    // Through evaluate_operand SIZEOF( is the same bad operand.
+    EXPECT_FALSE(evaluate_field({"", "MOV", "AX", "SIZEOF("}, 3));
+    EXPECT_TRUE(reported("error 34h"));
+}
+
+TEST_F(OperandTest, StructureMembers) {
+    define_struct("RECT", 8, {{"LEFT", 2, 0}, {"TOP", 2, 2}});
+    define_struct("POINT", 4, {{"X", 2, 0}, {"Y", 2, 2}});
+    define_struct("POINT", 6, {{"Z", 2, 4}});
+    EXPECT_TRUE(evaluate_struct_member("POINT->Y"));
+    EXPECT_EQ(expr_value, 2);
+    EXPECT_EQ(expr_type, 0x8300u);
+    // The member after the last arrow; a later structure of the same name.
+    EXPECT_TRUE(evaluate_struct_member("POINT->X->Z"));
+    EXPECT_EQ(expr_value, 4);
+    EXPECT_FALSE(evaluate_struct_member("POINT->Q"));
+    EXPECT_EQ(expr_value, 0);
+    EXPECT_EQ(expr_type, 0x8300u);
+    expr_value = 77;
+    EXPECT_FALSE(evaluate_struct_member("POINT.Y"));
+    EXPECT_EQ(expr_value, 77);
+
+    // Through evaluate_operand, and as a displacement term.
+    final_pass();
+    EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "RECT->TOP"}, 3));
+    EXPECT_EQ(expr_value, 2);
+    EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "[BX+RECT->TOP]"}, 3));
+    EXPECT_EQ(expr_type, 0x10u);
+    EXPECT_EQ(disp_value, 2);
+}
+
+}  // namespace
