@@ -13,7 +13,3 @@ void begin_procedure() {}
 void end_procedure() {}
 void define_struct() {}
 void emit_struct_instance() {}
-
-// expression
-bool evaluate_paren_expression(const char*) { return false; }
-

@@ -132,6 +132,9 @@ uint8_t statement_log_pass;
 
 // ---- numeric literals and expressions (literals.cpp, expression.cpp) ----
 
+uint8_t expr_char_class[256];
+bool expr_char_classes_built;
+
 // ---- directives (directives.cpp) ----
 
 bool pmode;
@@ -283,6 +286,7 @@ void reset_assembler_state() {
     statement_log_pass = 0;
 
     // ---- numeric literals and expressions ----
+    expr_char_classes_built = false;
 
     // ---- directives ----
     pmode = diag_seen = popad_workaround = false;

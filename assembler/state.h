@@ -192,6 +192,9 @@ extern uint8_t statement_log_pass;   // the pass statement_ordinal counts in; 0 
 
 // ---- numeric literals and expressions (literals.cpp, expression.cpp) ----
 
+extern uint8_t expr_char_class[256];   // character classes of the expression tokenizer
+extern bool expr_char_classes_built;   // expr_char_class has been filled (once per run)
+
 // ---- directives (directives.cpp) ----
 
 extern bool pmode;              // .PMODE: labels take all 32 bits of the counter

@@ -28,8 +28,9 @@ protected:
         reset_assembler_state();
     }
 
+public:
     // Starts recording the reports.
-    void record() { ::testing::internal::CaptureStdout(); }
+    static void record() { ::testing::internal::CaptureStdout(); }
 
     // The numbers reported since record(), as "30h" or "d35h" (diagnostic),
     // separated by blanks.
