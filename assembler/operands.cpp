@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "expression.h"
+#include "library.h"
 #include "literals.h"
 #include "memory_operands.h"
 #include "state.h"
@@ -23,10 +24,12 @@ constexpr ErrorCode ERROR_ILLEGAL_SIZE = PASS_SEL_FINAL | 0x17;
 constexpr ErrorCode ERROR_TYPE_ILLEGAL = PASS_SEL_FINAL | 0x23;
 constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
 constexpr ErrorCode ERROR_MATH_IN_OFFSET = PASS_SEL_FIRST | 0x39;
+constexpr ErrorCode ERROR_TOO_MANY_ROUTINES = 0x6E;
 
 constexpr OperandClass UNKNOWN_OPERAND = CLASS_MEM | CLASS_NEAR;  // 1080h
 constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 | CLASS_IMM;
 constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
+constexpr uint32_t PASS1_PROGRAM_END = 0x100;  // where pass 1 places the library routines
 
 // Which of the byte-selecting keywords a text is.
 enum class PartKeyword { NONE, LOW, LOWW, LOWB, HIGH, HIGHB };
@@ -74,6 +77,29 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
     return true;
 }
 
+// A TINY-model external stands for a library routine appended after the
+// program. Its first use records the routine; later uses give its address.
+void evaluate_library_external(SymbolEntry* symbol) {
+    for (int i = 0; i < library_routine_count; i++) {
+        if (strcmp(library_routines[i].name, symbol->name) == 0) {
+            const uint32_t program_end = current_pass == 1 ? PASS1_PROGRAM_END : code_size_pass1;
+            expr_value = static_cast<int64_t>(library_routines[i].offset) + program_end;
+            return;
+        }
+    }
+    if (library_routine_count >= LIBRARY_ROUTINE_LIMIT) {
+        report_error(ERROR_TOO_MANY_ROUTINES);
+        return;
+    }
+    LibraryRoutine& routine = library_routines[library_routine_count++];
+    routine.name = symbol->name;
+    routine.length = find_library_routine(symbol->name);
+    routine.offset = library_total;
+    library_total += routine.length;
+    symbol->value = 0x100;
+    expr_reg = symbol->reg_field;
+}
+
 // Step 8 of evaluate_operand: a symbol of the table.
 bool evaluate_symbol(const char* text, int field_index) {
     if (!find_symbol(text)) return false;
@@ -92,6 +118,10 @@ bool evaluate_symbol(const char* text, int field_index) {
         }
     }
 
+    if ((symbol->attr & ATTR_EXTERNAL) && memory_model == 0) {
+        evaluate_library_external(symbol);
+        return true;
+    }
     expr_reg = symbol->reg_field;
     return true;
 }

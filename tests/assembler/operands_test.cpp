@@ -37,6 +37,40 @@ TEST_F(OperandTest, QuotedTextIsNoValue) {
     EXPECT_EQ(expr_type, 0x400u);
 }
 
+TEST_F(OperandTest, CharacterAndRealConstants) {
+    EXPECT_TRUE(evaluate_operand("'AB'", 3, false));
+    EXPECT_EQ(expr_value, 0x4142);
+    EXPECT_EQ(expr_type, 0x200u);
+    // The data definitions keep a quoted text for themselves.
+    EXPECT_TRUE(evaluate_operand("'AB'", 3, true));
+    EXPECT_EQ(expr_type, 0x400u);
+
+    const struct {
+        const char* text;
+        OperandClass type;
+        uint16_t size;
+    } reals[] = {{"!1.5", 0x2000200, 4}, {"#-2.25", 0x4000200, 8}, {"@0.1", 0x8000200, 10}};
+    for (const auto& c : reals) {
+        ASSERT_TRUE(evaluate_operand(c.text, 3, false)) << c.text;
+        EXPECT_EQ(expr_type, c.type) << c.text;
+        EXPECT_EQ(float_size, c.size) << c.text;
+    }
+    EXPECT_EQ(float_immediate[8], 0xFB);  // 0.1 as 10 bytes: exponent 3FFBh
+    EXPECT_EQ(float_immediate[9], 0x3F);
+
+    // No digit after the mark: the later steps see the text.
+    EXPECT_TRUE(evaluate_operand("!X", 3, false));
+    EXPECT_EQ(expr_type, 0x80u);
+}
+
+TEST_F(OperandTest, HexWithoutLeadingZeroGoesOn) {
+    final_pass();
+    EXPECT_FALSE(evaluate_field({"", "MOV", "AX", "ABH"}, 3));
+    const std::string out = console();
+    EXPECT_NE(out.find("error 33h"), std::string::npos) << out;
+    EXPECT_NE(out.find("error 21h"), std::string::npos) << out;
+}
+
 TEST_F(OperandTest, RegistersAndLabels) {
     define_label("ABH", 0x1234);
     EXPECT_TRUE(evaluate_field({"", "MOV", "CL", "ABH"}, 2));
@@ -211,6 +245,39 @@ TEST_F(OperandTest, StructureMembers) {
     EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "[BX+RECT->TOP]"}, 3));
     EXPECT_EQ(expr_type, 0x10u);
     EXPECT_EQ(disp_value, 2);
+}
+
+TEST_F(OperandTest, TinyExternalIsALibraryRoutine) {
+    set_fields({"", ".EXTERNAL", "PRINT", "WAIT"});
+    define_label("PRINT", 0);
+    define_label("WAIT", 0);
+    symbol_table[PREDEFINED_COUNT].attr = ATTR_EXTERNAL;
+    symbol_table[PREDEFINED_COUNT + 1].attr = ATTR_EXTERNAL;
+
+    // Pass 1: the first use records the routine, later uses give offset + 100h.
+    ASSERT_TRUE(evaluate_field({"", "CALL", "PRINT"}, 2));
+    EXPECT_EQ(expr_value, 0);
+    EXPECT_EQ(symbol_table[PREDEFINED_COUNT].value, 0x100);
+    ASSERT_TRUE(evaluate_field({"", "CALL", "WAIT"}, 2));
+    ASSERT_EQ(library_routine_count, 2);
+    const uint32_t print_length = library_routines[0].length;
+    EXPECT_EQ(library_routines[1].offset, print_length);
+    ASSERT_TRUE(evaluate_field({"", "CALL", "WAIT"}, 2));
+    EXPECT_EQ(expr_value, 0x100 + print_length);
+
+    // Final pass: the routine's address after the program.
+    code_size_pass1 = 0x234;
+    final_pass();
+    ASSERT_TRUE(evaluate_field({"", "CALL", "PRINT"}, 2));
+    EXPECT_EQ(expr_value, 0x234);
+    ASSERT_TRUE(evaluate_field({"", "CALL", "WAIT"}, 2));
+    EXPECT_EQ(expr_value, 0x234 + print_length);
+    EXPECT_EQ(library_routine_count, 2);
+
+    // In the SMALL model an external is a plain symbol.
+    memory_model = 1;
+    ASSERT_TRUE(evaluate_field({"", "CALL", "PRINT"}, 2));
+    EXPECT_EQ(expr_value, 0x100);
 }
 
 }  // namespace
