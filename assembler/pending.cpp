@@ -6,6 +6,7 @@
 #include "expression.h"
 #include "literals.h"
 #include "procs_structs.h"
+#include "state.h"
 
 // procedures and structures
 void emit_proc_epilogue() {}

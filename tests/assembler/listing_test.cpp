@@ -1,0 +1,136 @@
+// Tests of the line flush: listing lines with their rows of bytes, the
+// emitters' pass and range rules, and the LEDATA roll of the SMALL model.
+#include <string>
+
+#include "assembler_fixture.h"
+#include "listing.h"
+
+namespace {
+
+class ListingTest : public AssemblerTest {
+protected:
+    void SetUp() override {
+        AssemblerTest::SetUp();
+        list_file = tmpfile();
+        target_file = tmpfile();
+        listing_requested = listing_active = true;
+        current_pass = 255;
+    }
+    // Flushes `count` bytes 00, 01, ... of the line `text` numbered `line`
+    // that ends at `counter`; returns what the listing got.
+    std::string flush(uint32_t count, uint32_t counter, int line = 7, const char* text = "  db x") {
+        for (uint32_t i = 0; i < count; ++i) emit_byte((uint8_t)i);
+        code_counter = counter;
+        include_stack[0].line = line;
+        snprintf(line_text, sizeof line_text, "%s", text);
+        long before = ftell(list_file);
+        flush_code_buffer();
+        std::string all = contents(list_file);
+        fseek(list_file, 0, SEEK_END);
+        return all.substr((size_t)before);
+    }
+    static std::string row(const char* indent, uint32_t from, uint32_t to) {
+        std::string s = std::string("\n") + indent;
+        char hex[3];
+        for (uint32_t i = from; i < to; ++i) snprintf(hex, sizeof hex, "%02X", (unsigned)(uint8_t)i), s += hex;
+        return s;
+    }
+};
+
+const char* const INDENT16 = "           ";      // 11 blanks
+const char* const INDENT32 = "               ";  // 15 blanks
+
+TEST_F(ListingTest, ListsAddressLineNumberBytesAndText) {
+    emit_byte(0x8B);
+    emit_byte(0x00);
+    code_counter = 0x102;
+    include_stack[0].line = 7;
+    strcpy(line_text, "  mov ax,[bx+si]");
+    flush_code_buffer();
+    EXPECT_EQ(contents(list_file), "\n0100     7 8B00" + std::string(8 + 2, ' ') + "  mov ax,[bx+si]");
+    EXPECT_EQ(contents(target_file), std::string("\x8B\x00", 2));
+    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(flush(0, 0x100, 8, "x"), "\n0100     8               x");
+}
+
+TEST_F(ListingTest, ContinuesLongLinesInRowsOfSix) {
+    std::string out = flush(20, 0x114);
+    EXPECT_EQ(out, "\n0100     7 000102030405    db x" + row(INDENT16, 6, 12) + row(INDENT16, 12, 18) +
+                       row(INDENT16, 18, 20));
+    // Without /V, 64 bytes or more show the first row, a gap and the last row.
+    out = flush(100, 0x200);
+    EXPECT_EQ(out, "\n019C     7 000102030405    db x\n" + std::string(INDENT16) + ". . . . . . ." +
+                       row(INDENT16, 96, 100));
+    out = flush(96, 0x200);
+    EXPECT_NE(out.find(". . . . . . ." + row(INDENT16, 90, 96)), std::string::npos);
+    verbose = true;
+    out = flush(100, 0x200);
+    std::string all = "\n019C     7 000102030405    db x";
+    for (uint32_t i = 6; i < 100; i += 6) all += row(INDENT16, i, i + 6 < 100 ? i + 6 : 100);
+    EXPECT_EQ(out, all);  // 17 rows in all
+}
+
+TEST_F(ListingTest, WidensAddressesAbove64K) {
+    std::string out = flush(8, 0x10008);
+    EXPECT_EQ(out, "\n00010000     7 000102030405    db x" + row(INDENT32, 6, 8));
+}
+
+TEST_F(ListingTest, BreaksPagesOnlyUnderDetailedListing) {
+    list_line_count = 56;
+    flush(0, 0x100);
+    EXPECT_EQ(list_line_count, 57u);  // /x: no header
+    listing_brief = false;
+    std::string out = flush(0, 0x100);
+    EXPECT_NE(out.find("Page 01"), std::string::npos);
+    EXPECT_EQ(list_line_count, 5u);
+    EXPECT_EQ(list_page, 2);
+}
+
+TEST_F(ListingTest, EmittersWriteOnlyInTheFinalPass) {
+    current_pass = 1;
+    emit_byte(1);
+    emit_word(0x1234);
+    EXPECT_EQ(code_length, 0u);
+    current_pass = 255;
+    emit_word(0x1234);
+    emit_dword(0x89ABCDEF);
+    ASSERT_EQ(code_length, 6u);
+    EXPECT_EQ(std::string((char*)code_buffer, 6), std::string("\x34\x12\xEF\xCD\xAB\x89", 6));
+}
+
+TEST_F(ListingTest, Imm8TakesMinus128To255) {
+    const struct {
+        uint16_t value;
+        bool fits;
+    } cases[] = {{0, true}, {255, true}, {(uint16_t)-128, true}, {256, false}, {(uint16_t)-129, false}};
+    for (const auto& c : cases) {
+        int errors = error_count;
+        code_length = 0;
+        emit_imm8(c.value);
+        EXPECT_EQ(error_count - errors, c.fits ? 0 : 1) << c.value;
+        EXPECT_EQ(code_buffer[0], (uint8_t)c.value);
+    }
+}
+
+TEST_F(ListingTest, RollsAFullLedataRecordWithItsFixups) {
+    listing_active = false;
+    memory_model = 1;
+    segment_state = 0x40;
+    ledata_length = 508;
+    fixup_buffer[0] = 0xC4;
+    fixup_buffer[1] = 0x02;
+    fixup_length = 2;
+    flush(4, 0x120);
+    const uint8_t want[] = {0, 1, 2, 3,                      // the line's bytes
+                            0x00,                            // checksum of the closed LEDATA
+                            0x9C, 0x03, 0x00, 0xC4, 0x02, 0x9B,  // FIXUPP: 9C+03+C4+02 = 0x165 -> 9B
+                            0xA0, 0x00, 0x00, 0x01, 0x20, 0x01};
+    EXPECT_EQ(contents(target_file), std::string((const char*)want, sizeof want));
+    ASSERT_EQ(ledata_patch_count, 1);
+    EXPECT_EQ(ledata_patch_list[0].length, 512);
+    EXPECT_EQ(ledata_patch_list[1].position, 12u);
+    EXPECT_EQ(ledata_length, 4u);
+    EXPECT_EQ(fixup_length, 0);
+}
+
+}  // namespace

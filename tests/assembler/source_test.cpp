@@ -1,0 +1,149 @@
+// Tests of the source reader (logical lines, continuations, line numbers)
+// and of the conditional-assembly stack.
+#include <string>
+#include <vector>
+
+#include "assembler_fixture.h"
+#include "source.h"
+#include "tokenizer.h"
+
+namespace {
+
+class SourceTest : public AssemblerTest {
+protected:
+    void TearDown() override {
+        if (include_stack[0].file) fclose(include_stack[0].file);
+        include_stack[0].file = nullptr;
+        AssemblerTest::TearDown();
+    }
+    void open_text(const std::string& text) {
+        FILE* f = tmpfile();
+        fwrite(text.data(), 1, text.size(), f);
+        rewind(f);
+        include_stack[0].file = f;
+        include_stack[0].line = 0;
+    }
+    struct Line {
+        std::string text;
+        int number;
+        bool operator==(const Line&) const = default;
+    };
+    std::vector<Line> read_all(const std::string& text) {
+        open_text(text);
+        std::vector<Line> lines;
+        while (read_source_line() >= 0) lines.push_back({line_text, include_stack[0].line});
+        return lines;
+    }
+    // Runs one conditional directive line; true when it was one.
+    bool directive(const char* line) {
+        snprintf(line_text, sizeof line_text, "%s", line);
+        tokenize_line(true);
+        return process_conditional();
+    }
+};
+
+TEST_F(SourceTest, ReadsLogicalLines) {
+    using L = std::vector<Line>;
+    EXPECT_EQ(read_all(" mov ax,\\\n   bx\n"), (L{{" mov ax,bx", 2}}));
+    EXPECT_EQ(read_all(" db 'it''s' ;x\\\nnext\n"), (L{{" db 'it''s' ;x\\", 1}, {"next", 2}}));
+    EXPECT_EQ(read_all(" db \"a;b\" \\\n c\n"), (L{{" db \"a;b\" c", 2}}));
+    EXPECT_EQ(read_all(" db '\\'\n"), (L{{" db '\\'", 1}}));
+    EXPECT_EQ(read_all("a\\\n\tb\n"), (L{{"a b", 2}}));  // a tab after the join stays, as a blank
+    EXPECT_EQ(read_all(std::string("a\r\n\tb\0c\r\n", 9)), (L{{"a", 1}, {" b c", 2}}));
+    EXPECT_EQ(read_all("\n\n  \nlast"), (L{{"  ", 3}, {"last", 4}}));
+    EXPECT_EQ(read_all("x\\"), (L{{"x", 2}}));  // a continuation into the end of the file
+}
+
+TEST_F(SourceTest, SplitsPhysicalLinesLongerThanTheBuffer) {
+    std::vector<Line> lines = read_all(std::string(5000, 'x') + "\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text.size(), 4095u);
+    EXPECT_EQ(lines[1].text.size(), 905u);
+    EXPECT_EQ(lines[1].number, 2);
+    EXPECT_EQ(symbol_table[SLOT_LINE].value, 2);
+    EXPECT_EQ(symbol_table[SLOT_PCT_LINE].value, 2);
+}
+
+TEST_F(SourceTest, EmptyLinesGiveAddressLinesInTheFinalPassListing) {
+    list_file = tmpfile();
+    listing_requested = true;
+    current_pass = 255;
+    code_counter = 0x123;
+    read_all("\n\nx\n");
+    EXPECT_EQ(contents(list_file), "\n0123   \n0123   ");
+}
+
+TEST_F(SourceTest, CommentBlocksEndAtTheLineHoldingTheDelimiter) {
+    open_text("text * still\nx\n*\nafter\n");
+    strcpy(line_text, "COMMENT * opening line holds * too");
+    tokenize_line(true);
+    EXPECT_TRUE(skip_comment_block());
+    EXPECT_STREQ(line_text, "text * still");
+    open_text("no delimiter\n");
+    strcpy(line_text, " COMMENT");
+    tokenize_line(true);
+    EXPECT_FALSE(skip_comment_block());
+    EXPECT_EQ(error_count, 1);
+}
+
+TEST_F(SourceTest, ElseTogglesAndEndifCloses) {
+    define_predefined_equate("_QVASM_", "1");
+    EXPECT_TRUE(directive(".IFDEF _QVASM_"));
+    EXPECT_TRUE(conditional_level_on());
+    EXPECT_TRUE(directive(".ELSE"));
+    EXPECT_FALSE(conditional_level_on());
+    EXPECT_TRUE(directive(".ELSE"));
+    EXPECT_TRUE(conditional_level_on());
+    EXPECT_TRUE(directive(".ENDIF"));
+    EXPECT_EQ(cond_depth, 0);
+
+    EXPECT_TRUE(directive(".IFDEF NOTHING"));
+    EXPECT_TRUE(directive(".ELSE"));
+    EXPECT_TRUE(directive(".ELSE"));
+    EXPECT_TRUE(conditional_level_on());  // 0, -1, -2: on after the first .ELSE
+    // Levels inside an off level stay off whatever their condition.
+    EXPECT_TRUE(directive(".ENDIF"));
+    EXPECT_TRUE(directive(".IFNDEF _QVASM_"));
+    EXPECT_TRUE(directive(".IFNDEF NOTHING"));
+    EXPECT_FALSE(conditional_level_on());
+    EXPECT_TRUE(directive(".ELSE"));
+    EXPECT_FALSE(conditional_level_on());
+    EXPECT_FALSE(directive(".IFX"));
+}
+
+TEST_F(SourceTest, IfdefSeesOnlyTextEquates) {
+    define_symbol("LABEL1", 0x100);
+    define_predefined_equate("EQ", "1");
+    const struct {
+        const char* line;
+        bool on;
+    } cases[] = {{".IFDEF LABEL1", false}, {".IFDEF EQ", true},     {".IFDEF AX", false},
+                 {".IFNDEF EQ", false},    {".IFNDEF NONE", true},  {".IFNDEF LABEL1", true}};
+    for (const auto& c : cases) {
+        directive(c.line);
+        EXPECT_EQ(conditional_level_on(), c.on) << c.line;
+        directive(".ENDIF");
+    }
+}
+
+TEST_F(SourceTest, NestingBeyondTheStackIsRefusedAndUnmatchedLinesIgnored) {
+    define_predefined_equate("_QVASM_", "1");
+    current_pass = 255;
+    EXPECT_TRUE(directive(".ENDIF"));
+    EXPECT_TRUE(directive(".ELSE"));
+    EXPECT_EQ(error_count, 2);
+    EXPECT_EQ(cond_stack[0], 1);
+    for (int i = 0; i < MAX_COND_DEPTH; ++i) directive(".IFDEF NOTHING");
+    EXPECT_EQ(cond_depth, MAX_COND_DEPTH);
+    cond_stack[MAX_COND_DEPTH] = 1;  // let the next report through
+    EXPECT_TRUE(directive(".IFDEF _QVASM_"));
+    EXPECT_EQ(cond_depth, MAX_COND_DEPTH);
+    EXPECT_EQ(error_count, 3);
+    // The refused level's .ENDIF closes nothing that is open.
+    directive(".ENDIF");
+    EXPECT_EQ(cond_depth, MAX_COND_DEPTH);
+    directive(".ENDIF");
+    EXPECT_EQ(cond_depth, MAX_COND_DEPTH - 1);
+}
+
+}  // namespace
