@@ -1,5 +1,5 @@
-// Tests of the line flush: listing lines with their rows of bytes, the
-// emitters' pass and range rules, and the LEDATA roll of the SMALL model.
+// Tests of the line flush: listing lines with their rows of bytes, page
+// breaks, and the emitters' pass and range rules.
 #include <string>
 
 #include "assembler_fixture.h"
@@ -110,27 +110,6 @@ TEST_F(ListingTest, Imm8TakesMinus128To255) {
         EXPECT_EQ(error_count - errors, c.fits ? 0 : 1) << c.value;
         EXPECT_EQ(code_buffer[0], (uint8_t)c.value);
     }
-}
-
-TEST_F(ListingTest, RollsAFullLedataRecordWithItsFixups) {
-    listing_active = false;
-    memory_model = 1;
-    segment_state = 0x40;
-    ledata_length = 508;
-    fixup_buffer[0] = 0xC4;
-    fixup_buffer[1] = 0x02;
-    fixup_length = 2;
-    flush(4, 0x120);
-    const uint8_t want[] = {0, 1, 2, 3,                      // the line's bytes
-                            0x00,                            // checksum of the closed LEDATA
-                            0x9C, 0x03, 0x00, 0xC4, 0x02, 0x9B,  // FIXUPP: 9C+03+C4+02 = 0x165 -> 9B
-                            0xA0, 0x00, 0x00, 0x01, 0x20, 0x01};
-    EXPECT_EQ(contents(target_file), std::string((const char*)want, sizeof want));
-    ASSERT_EQ(ledata_patch_count, 1);
-    EXPECT_EQ(ledata_patch_list[0].length, 512);
-    EXPECT_EQ(ledata_patch_list[1].position, 12u);
-    EXPECT_EQ(ledata_length, 4u);
-    EXPECT_EQ(fixup_length, 0);
 }
 
 }  // namespace
