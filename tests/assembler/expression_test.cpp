@@ -106,6 +106,8 @@ TEST_F(ExpressionTest, NumbersNamesAndCharacters) {
         {"(LABEL1+2)", 0x347},
         {"(TABLE.SIZE*2)", 80},
         {"(AX)", 0xC0},  // every symbol gives its value, registers too
+        {"(SIZEOF(WORD)*3)", 6},
+        {"(2+SIZEOF(DWORD))", 6},
     };
     expect_values(cases, std::size(cases));
 }
@@ -213,6 +215,7 @@ TEST_F(ExpressionTest, Errors) {
         {"(1[2])", "22h"},
         {"(UNDEFINED+1)", "22h"},
         {"(X Y)", "22h"},
+        {"(SIZEOF(NOSUCH))", "34h 22h"},  // a failed SIZEOF stays an unknown name
         {"(1/0)", "2Fh"},
         {"(5%0)", "2Fh"},
         {"(1.0/0)", "2Fh"},
@@ -231,6 +234,7 @@ TEST_F(ExpressionTest, UnknownNamesInPass1) {
     expect_values(cases, std::size(cases));
     const ErrorCase errors[] = {
         {"(X Y)", "22h"},  // both are values in pass 1
+        {"(SIZEOF(NOSUCH))", "22h"},
         {"(1/0)", "2Fh"},  // reported in every pass
     };
     expect_errors(errors, std::size(errors));
