@@ -321,7 +321,7 @@ void patch_checksum_byte() {
 
 void check_output_in_segment(uint32_t counter_before) {
     if (memory_model != MODEL_SMALL || (segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0) return;
-    if (*current_counter == counter_before) return;
+    if (*current_counter <= counter_before) return;  // no bytes (.MODEL SMALL moves it down)
     report_error(OUTSIDE_SEGMENT);
     *current_counter = counter_before;
     code_length = 0;  // the line's bytes, not yet flushed

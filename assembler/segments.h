@@ -59,7 +59,7 @@ void fill_start_stub(uint8_t stub[COM_START_STUB_SIZE], uint16_t size);
 void rewrite_start_stub();
 
 // In the SMALL model a line outside .CODE and .DATA has no LEDATA record for
-// its bytes: when the statement moved the location counter there (from
+// its bytes: when the statement advanced the location counter there (from
 // counter_before), the line is refused with 52h, its bytes dropped and the
 // counter put back, in both passes alike.
 void check_output_in_segment(uint32_t counter_before);
