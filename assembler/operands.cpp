@@ -49,6 +49,8 @@ void drop_token_field(int index) {
     memmove(token_fields[index], token_fields[index + 1],
             static_cast<size_t>(TOKEN_FIELD_COUNT - 1 - index) * TOKEN_FIELD_SIZE);
     token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+    // The directives that read fields 2 and 3 again must know the keyword is gone.
+    if (index < 8) operand_keyword_fields |= static_cast<uint8_t>(1u << index);
 }
 
 // LOW, LOWW, LOWB, HIGH and HIGHB of the argument in the next field.
