@@ -5,12 +5,5 @@
 
 #include "expression.h"
 #include "literals.h"
-#include "procs_structs.h"
 #include "state.h"
 
-// procedures and structures
-void emit_proc_epilogue() {}
-void begin_procedure() {}
-void end_procedure() {}
-void define_struct() {}
-void emit_struct_instance() {}

@@ -165,6 +165,11 @@ bool segment_fixup_placed;
 StructEntry* struct_table;
 uint16_t struct_count;
 uint8_t in_proc;
+uint8_t ret_seen;
+uint8_t uses_given;
+char proc_label[PROC_LABEL_SIZE];
+uint8_t proc_epilogue[PROC_EPILOGUE_SIZE];
+uint16_t proc_epilogue_length;
 
 // ---- library routines (library.cpp) ----
 
@@ -312,6 +317,11 @@ void reset_assembler_state() {
     struct_table = nullptr;
     struct_count = 0;
     in_proc = 0;
+    ret_seen = 0;
+    uses_given = 0;
+    memset(proc_label, 0, sizeof proc_label);
+    memset(proc_epilogue, 0, sizeof proc_epilogue);
+    proc_epilogue_length = 0;
 
     // ---- library routines ----
     memset(library_routines, 0, sizeof library_routines);

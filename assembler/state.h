@@ -246,7 +246,16 @@ struct StructEntry {
 
 extern StructEntry* struct_table;  // STRUCT_TABLE_SIZE rows (a working block)
 extern uint16_t struct_count;      // rows in use
-extern uint8_t in_proc;            // a PROC is open
+
+constexpr int PROC_LABEL_SIZE = 128;     // 127 characters and a NUL
+constexpr int PROC_EPILOGUE_SIZE = 16;   // bytes of restore code one USES list may record
+
+extern uint8_t in_proc;                  // a PROC is open
+extern uint8_t ret_seen;                 // a return (or .NORET) since the last PROC
+extern uint8_t uses_given;               // some PROC line had USES; never cleared
+extern char proc_label[PROC_LABEL_SIZE]; // label field of the last PROC line
+extern uint8_t proc_epilogue[PROC_EPILOGUE_SIZE];  // restore code of the last USES list, as recorded
+extern uint16_t proc_epilogue_length;    // bytes used in proc_epilogue
 
 // ---- library routines (library.cpp) ----
 

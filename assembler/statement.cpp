@@ -61,6 +61,7 @@ void assemble_return(const char* name) {
     bool is_ret = std::strcmp(name, "RET") == 0;
     bool is_retf = std::strcmp(name, "RETF") == 0;
     bool operand_size = (std::strcmp(name, "IRETD") == 0 && !pmode) || (std::strcmp(name, "IRET") == 0 && pmode);
+    ret_seen = 1;  // every return counts for ENDP, inside a PROC or not
     if (in_proc) emit_proc_epilogue();
 
     InstructionBytes ins{};
