@@ -1,5 +1,11 @@
-; hello.asm: prints "Hello, world!" under DOS and ends with exit code 0.
-; The program's bytes come prebuilt from hello.bin: mov dx,10Ch / mov ah,9 /
-; int 21h / mov ax,4C00h / int 21h, then the text ending in '$'.
-INCBIN hello.bin
-.END
+; hello.asm: a small DOS program. It prints a greeting through int 21h
+; (function 09h, a text ending in '$') and ends with exit code 7
+; (function 4Ch), which a batch file can read with IF ERRORLEVEL.
+ mov dx,offset greeting
+ mov ah,9
+ int 21h
+ mov ax,4C07h
+ int 21h
+greeting:
+ db 'Hello from QVASM!',13,10,'$'
+ .end

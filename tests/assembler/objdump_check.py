@@ -1,0 +1,451 @@
+#!/usr/bin/env python3
+"""Checks the encoder against an independent disassembler (objdump).
+
+For every instruction row of assembler/mnemonic_table.cpp, in 16-bit and in
+32-bit (.PMODE) code, the script picks operands that make the first-match
+search land on that row (registers, memory operands with 16- and 32-bit
+addressing, direct addresses, immediates of each size class, ST registers,
+a label for the jumps), assembles all the statements with a listing, and
+has objdump decode the bytes. Each statement must decode as one instruction
+with the same mnemonic and operands, and its byte count must equal the
+advance of the location counter.
+
+Rows that no statement can reach (an earlier row of the same name takes
+every operand they accept) and rows whose encoding is this system's own
+choice are listed below with the reason.
+
+    objdump_check.py --qvasm build/bin/qvasm --table assembler/mnemonic_table.cpp
+"""
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import run_fixtures  # noqa: E402  (listing reader)
+
+SKIP = 77
+SLOT = 16  # bytes per statement in the binary objdump reads
+
+# ---- operand samples: source text, OperandClass, text objdump prints ----
+# (the objdump text of a memory operand carries no size; sizes are compared
+# separately)
+SAMPLES = [
+    ("AL", 0x15, "al"), ("CL", 0x4014, "cl"), ("DL", 0x14, "dl"),
+    ("DX", 0x18, "dx"), ("SI", 0x18, "si"), ("AX", 0x1A, "ax"),
+    ("EDX", 0x818, "edx"), ("ESI", 0x818, "esi"), ("EAX", 0x81A, "eax"),
+    ("[BX+SI+12h]", 0x10, "[bx+si+0x12]"), ("[DI]", 0x10, "[di]"),
+    ("[EBX+ESI*4+12h]", 0x810, "[ebx+esi*4+0x12]"), ("[ECX]", 0x810, "[ecx]"),
+    ("[1234h]", 0x80, "ds:0x1234"),
+    ("ES", 0x40, "es"), ("DS", 0x40, "ds"), ("CS", 0x20, "cs"), ("FS", 0x840, "fs"), ("GS", 0x840, "gs"),
+    ("CR3", 0x10000, "cr3"), ("DR1", 0x20000, "dr1"),
+    ("ST", 0x100000, "st"), ("ST(3)", 0x40000, "st(3)"),
+    ("1", 0x8700, "0x1"), ("12h", 0x8300, "0x12"), ("-3", 0x8300, "-3"), ("0C8h", 0x300, "0xc8"),
+    ("1234h", 0x200, "0x1234"), ("12345h", 0x200, "0x12345"),
+    ("!1.5", 0x2000200, "0x3fc00000"),
+]
+NO_OPERAND = ("", 0x400, "")
+LABEL = "HERE"  # the label on the statement's own line (class 80h)
+
+# Rows that no statement reaches, with why. Key: (name, row number within the name).
+SHADOWED = "an earlier row of the name takes every operand it accepts"
+UNREACHABLE = {
+    ("ADD", 15): SHADOWED, ("ADD", 18): SHADOWED, ("OR", 17): SHADOWED, ("SUB", 14): SHADOWED,
+    ("XOR", 17): SHADOWED, ("MOV", 26): SHADOWED, ("XCHG", 10): SHADOWED, ("XCHG", 12): SHADOWED,
+    ("IMUL", 13): SHADOWED, ("IMUL", 14): SHADOWED, ("IMUL", 16): SHADOWED, ("IMUL", 17): SHADOWED, ("IMUL", 18): SHADOWED,
+    ("SHLD", 6): SHADOWED, ("SHLD", 8): SHADOWED, ("SHLD", 10): SHADOWED, ("SHLD", 12): SHADOWED,
+    ("SHLD", 13): SHADOWED, ("SHLD", 14): SHADOWED, ("SHRD", 6): SHADOWED, ("SHRD", 8): SHADOWED,
+    ("SHRD", 10): SHADOWED, ("SHRD", 12): SHADOWED, ("SHRD", 13): SHADOWED, ("SHRD", 14): SHADOWED,
+    ("JMPN", 1): "takes an operand of class NEAR only; a label is taken by the FFh /4 row after it",
+    ("CALLF", 4): "takes the label of a PROC FAR line; 9Ah with a relative word is this system's own form",
+}
+
+# Statements whose encoding is this system's own, so that objdump reads
+# something else. Key: (name, row number); the value: modes and the reason.
+NO_EFFECT_66H = ("in 32-bit code a word register or the W suffix gives 66h by the size rule, also where "
+                 "the instruction has no operand size; the prefix has no effect")
+INTENDED = {
+    ("UMOV", 1): ((16, 32), "UMOV is 0Fh 10h-13h, which later processors (and objdump) read as SSE moves"),
+    ("UMOV", 2): ((16, 32), "UMOV is 0Fh 10h-13h, which later processors (and objdump) read as SSE moves"),
+    ("UMOV", 3): ((16, 32), "UMOV is 0Fh 10h-13h, which later processors (and objdump) read as SSE moves"),
+    ("UMOV", 4): ((16, 32), "UMOV is 0Fh 10h-13h, which later processors (and objdump) read as SSE moves"),
+    ("SALC", 1): ((16, 32), "SALC (D6h) is undocumented; objdump has no name for it"),
+    ("UD0", 1): ((16, 32), "UD0 is 0Fh FFh alone here; objdump reads a ModRM byte after it"),
+    ("UD1", 1): ((16, 32), "UD1 is 0Fh B9h alone here; objdump reads a ModRM byte after it"),
+    ("LMSW", 2): ((16, 32), "LMSW with a 32-bit register loads its low word; 16-bit code adds a 66h without "
+                            "effect, and objdump names the word register"),
+}
+for key in [("ARPL", 1), ("ARPL", 2), ("IN", 1), ("OUT", 1), ("INVLPGW", 1), ("INVLPGW", 2), ("LLDTW", 1),
+            ("LMSW", 1), ("LMSWW", 1), ("LMSWW", 2), ("LTR", 1), ("LTRW", 1), ("SLDTW", 1), ("SMSWW", 1),
+            ("SMSWW", 2), ("STRW", 1), ("VERR", 1), ("VERRW", 1), ("VERRW", 2), ("VERW", 1), ("VERWW", 1),
+            ("VERWW", 2), ("MOV", 11), ("MOV", 12), ("MOV", 13), ("MOV", 14)]:
+    INTENDED[key] = ((32,), NO_EFFECT_66H)
+
+# Mnemonics objdump prints for one of ours.
+EQUIVALENT_MNEMONICS = {
+    "shl": ("shld",), "shr": ("shrd",), "push": ("pushw", "pushd"), "pop": ("popw", "popd"),
+    "lgdt": ("lgdtw", "lgdtd"), "lidt": ("lidtw", "lidtd"), "sgdt": ("sgdtw", "sgdtd"), "sidt": ("sidtw", "sidtd"),
+}
+# Operands objdump prints that the statement leaves implicit.
+IMPLICIT_OPERANDS = {
+    "movs": ("es:[di]", "ds:[si]", "es:[edi]", "ds:[esi]"), "cmps": ("es:[di]", "ds:[si]", "es:[edi]", "ds:[esi]"),
+    "scas": ("es:[di]", "es:[edi]", "al", "ax", "eax"), "stos": ("es:[di]", "es:[edi]", "al", "ax", "eax"),
+    "lods": ("ds:[si]", "ds:[esi]", "al", "ax", "eax"), "ins": ("es:[di]", "es:[edi]", "dx"),
+    "outs": ("ds:[si]", "ds:[esi]", "dx"), "aam": ("0xa",), "aad": ("0xa",),
+}
+# Instructions whose two operands objdump may print the other way round.
+SYMMETRIC = {"test", "xchg"}
+
+MNEMONIC_ALIASES = {
+    "jz": "je", "jnz": "jne", "jc": "jb", "jnae": "jb", "jnc": "jae", "jnb": "jae", "jna": "jbe",
+    "jnbe": "ja", "jnge": "jl", "jnl": "jge", "jng": "jle", "jnle": "jg", "jpe": "jp", "jpo": "jnp",
+    "loopz": "loope", "loopnz": "loopne", "sal": "shl", "wait": "fwait", "xlatb": "xlat",
+    "setz": "sete", "setnz": "setne", "setc": "setb", "setnae": "setb", "setnc": "setae", "setnb": "setae",
+    "setna": "setbe", "setnbe": "seta", "setnge": "setl", "setnl": "setge", "setng": "setle",
+    "setnle": "setg", "setpe": "setp", "setpo": "setnp",
+    "cmovz": "cmove", "cmovnz": "cmovne", "cmovc": "cmovb", "cmovnae": "cmovb", "cmovnc": "cmovae",
+    "cmovnb": "cmovae", "cmovna": "cmovbe", "cmovnbe": "cmova", "cmovnge": "cmovl", "cmovnl": "cmovge",
+    "cmovng": "cmovle", "cmovnle": "cmovg", "cmovpe": "cmovp", "cmovpo": "cmovnp",
+    "fcmovc": "fcmovb", "fcmovnc": "fcmovnb", "fcmovna": "fcmovbe",
+    "repz": "repe", "repnz": "repne", "icebp": "int1", "cmpx8bq": "cmpxchg8b",
+    "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
+}
+
+ROW = re.compile(r'^\s*\{"([^"]*)",\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+)\}')
+
+
+def read_rows(table_path):
+    rows = []
+    with open(table_path) as f:
+        for line in f:
+            match = ROW.match(line)
+            if not match or not match.group(1):
+                continue
+            name, opcode, mask1, mask2, op3, encoding, cpu = match.groups()
+            rows.append({"name": name, "opcode": opcode, "mask1": int(mask1, 0), "mask2": int(mask2, 0),
+                         "op3": op3, "encoding": int(encoding, 0), "cpu": int(cpu, 0)})
+    return rows
+
+
+def matches(mask, cls):
+    return (mask & cls & ~0x800) != 0 and (mask ^ cls) & 0x800 == 0
+
+
+def third_operand(row):
+    return {"OP3_CL": "CL", "OP3_IMM8": "5", "OP3_IMM16": "1234h", "OP3_IMM32": "12345h"}.get(row["op3"], "")
+
+
+def first_matching_row(rows_of_name, cls1, cls2, field4):
+    for index, row in enumerate(rows_of_name):
+        if not matches(row["mask1"], cls1) or not matches(row["mask2"], cls2):
+            continue
+        if not field4 or not row["encoding"] & 1:
+            return index
+        if row["op3"] == "OP3_NONE":
+            continue
+        if row["op3"] == "OP3_CL" and field4 != "CL":
+            continue
+        return index
+    return None
+
+
+def candidates(mask, mode, rel):
+    if rel:
+        return [(LABEL, 0x80, None)] + [s for s in SAMPLES if matches(mask, s[1]) and s[1] & 0x200]
+    found = [s for s in SAMPLES if matches(mask, s[1])]
+    # Memory operands first (a register also carries the r/m class, but an
+    # earlier register row takes it), the mode's own addressing before the other.
+    def preference(sample):
+        memory = (sample[1] & 0x90) and not (sample[1] & 0xC)
+        own = bool(sample[1] & 0x800) == (mode == 32)
+        return (0 if memory else 1, 0 if own else 1)
+    found.sort(key=preference)
+    if mask == 0x400:
+        found.insert(0, NO_OPERAND)
+    elif matches(mask, 0x400):
+        found.append(NO_OPERAND)
+    if matches(mask, 0x80):
+        found.append((LABEL + "D", 0x80, None))
+    return found
+
+
+def statements_for(rows, mode):
+    """[(row, source text, [operand objdump texts], note)] and unreachable rows."""
+    by_name = {}
+    for row in rows:
+        by_name.setdefault(row["name"], []).append(row)
+    result = []
+    unreachable = []
+    for name, rows_of_name in by_name.items():
+        if not rows_of_name[0]["encoding"] & 1 and len(rows_of_name) == 1:
+            continue
+        for index, row in enumerate(rows_of_name):
+            if not row["encoding"] & 1:
+                continue
+            rel = bool(row["encoding"] & 0x03000000)
+            field4 = third_operand(row)
+            chosen = None
+            for a in candidates(row["mask1"], mode, rel):
+                for b in candidates(row["mask2"], mode, False):
+                    if a[0] == "" and b[0] != "":
+                        continue
+                    if first_matching_row(rows_of_name, a[1], b[1], field4) == index:
+                        chosen = (a, b)
+                        break
+                if chosen:
+                    break
+            if not chosen:
+                unreachable.append((name, index + 1))
+                continue
+            a, b = chosen
+            operands = [x[0] for x in (a, b) if x[0]]
+            if field4:
+                operands.append(field4)
+            result.append((row, index + 1, operands, [a, b]))
+    return result, unreachable
+
+
+def build_source(statements, mode):
+    lines = [".PMODE"] if mode == 32 else []
+    lines += [" .586", " .387", " .MMX"]
+    first = len(lines) + 1
+    for number, (row, _, operands, _) in enumerate(statements):
+        text = "%s %s" % (row["name"], ",".join(operands))
+        label = "%s%d" % (LABEL, number)
+        text = text.replace(LABEL + "D", label).replace(LABEL, label)
+        lines.append("%s: %s" % (label, text))
+    lines.append(" .end")
+    return lines, first
+
+
+def objdump_lines(binary, mode):
+    machine = "i8086" if mode == 16 else "i386"
+    out = subprocess.run(["objdump", "-D", "-b", "binary", "-m", machine, "-M", "intel", "--insn-width=16",
+                          "--adjust-vma=0x100", binary], capture_output=True, text=True, check=True).stdout
+    decoded = {}
+    for line in out.splitlines():
+        match = re.match(r"^\s*([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$", line)
+        if match:
+            decoded[int(match.group(1), 16)] = (match.group(2).split(), match.group(3).strip())
+    return decoded
+
+
+SIZE_WORDS = re.compile(r"\b(byte|word|dword|fword|qword|tbyte|xmmword) ptr ")
+
+
+def normalize_decoded(text):
+    text = text.lower()
+    text = re.sub(r"\s+#.*$", "", text)
+    sizes = SIZE_WORDS.findall(text)
+    text = SIZE_WORDS.sub("", text)
+    text = text.replace("st(0)", "st")
+    parts = text.split(None, 1)
+    mnemonic = parts[0] if parts else ""
+    operands = [o.strip() for o in parts[1].split(",")] if len(parts) > 1 else []
+    return mnemonic, operands, sizes
+
+
+def same_operand(expected, decoded):
+    if expected == decoded:
+        return True
+    number = re.compile(r"-?0x[0-9a-f]+|-?\d+")
+    e_parts = number.split(expected)
+    d_parts = number.split(decoded)
+    if e_parts != d_parts:
+        return False
+    for e, d in zip(number.findall(expected), number.findall(decoded)):
+        ev, dv = int(e, 0), int(d, 0)
+        if not any((ev & m) == (dv & m) for m in (0xFF, 0xFFFF, 0xFFFFFFFF)) or (ev & 0xFF) != (dv & 0xFF):
+            return False
+    return True
+
+
+# Base names that a size letter (B, W, D, Q, F) is added to, besides the
+# instruction names of the table themselves (FSTCWW is FSTCW, FILDQ is FILD).
+EXTRA_BASES = {"FSTCW", "FNSTCW", "FLDCW", "FSTENV", "FNSTENV", "LGDT", "LIDT", "SGDT", "SIDT", "LLDT",
+               "INVLPG", "FIADD", "FICOM", "FICOMP", "FIDIV", "FIDIVR", "FILD", "FIMUL", "FIST", "FISTP",
+               "FISUB", "FISUBR"}
+instruction_names = set()
+
+
+# The word and dword forms of the rows without operands: what objdump calls
+# them in 16-bit and in 32-bit code.
+WORD_AND_DWORD_FORMS = {
+    "PUSHA": ("pusha", "pushaw"), "PUSHAD": ("pushad", "pusha"), "POPA": ("popa", "popaw"),
+    "POPAD": ("popad", "popa"), "PUSHF": ("pushf", "pushfw"), "PUSHFD": ("pushfd", "pushf"),
+    "POPF": ("popf", "popfw"), "POPFD": ("popfd", "popf"), "LEAVE": ("leave", "leavew"),
+    "LEAVED": ("leaved", "leave"), "IRET": ("iret", "iretw"), "IRETD": ("iretd", "iret"),
+    "JCXZ": ("jcxz", "jecxz"),
+}
+SIZE_LETTERS = {"B": "byte", "W": "word", "D": "dword", "Q": "qword"}
+# Size forms whose letter names no operand size: far pointers (JMPF, CALLD),
+# PUSHB (a byte-sized immediate), INVLPGW (a byte of the page).
+UNSIZED = {"JMPF", "CALLF", "CALLD", "PUSHB", "INVLPGW"}
+STRING_BASES = {"MOVS", "CMPS", "SCAS", "LODS", "STOS", "INS", "OUTS"}
+STRING_LETTERS = {"B": "byte", "W": "word", "D": "dword"}
+DESCRIPTOR_FORMS = {"LGDTF", "LIDTF", "SGDTF", "SIDTF"}
+
+
+def expected_mnemonic(name, mode):
+    low = name.lower()
+    if low in MNEMONIC_ALIASES:
+        return MNEMONIC_ALIASES[low]
+    if name in WORD_AND_DWORD_FORMS:
+        return WORD_AND_DWORD_FORMS[name][0 if mode == 16 else 1]
+    base = name[:-1]
+    if name[-1] in STRING_LETTERS and base in STRING_BASES:
+        return base.lower()
+    if name[-1] in "BWDQ" and (base in instruction_names or base in EXTRA_BASES) or name in DESCRIPTOR_FORMS:
+        return MNEMONIC_ALIASES.get(base.lower(), base.lower())
+    return low
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--qvasm", required=True)
+    parser.add_argument("--table", required=True)
+    parser.add_argument("--verbose", action="store_true")
+    opts = parser.parse_args()
+    if not shutil.which("objdump"):
+        print("SKIPPED: objdump is not installed")
+        return SKIP
+    rows = read_rows(opts.table)
+    instruction_names.update(r["name"] for r in rows if r["encoding"] & 1)
+    failures = []
+    total = 0
+    with tempfile.TemporaryDirectory(prefix="qvobj") as scratch:
+        for mode in (16, 32):
+            statements, unreachable = statements_for(rows, mode)
+            for key in unreachable:
+                if key not in UNREACHABLE:
+                    failures.append("%d-bit: row %d of %s: no statement reaches it" % (mode, key[1], key[0]))
+            lines, first = build_source(statements, mode)
+            source = os.path.join(scratch, "C%d.ASM" % mode)
+            with open(source, "w", newline="\n") as f:
+                f.write("\n".join(lines) + "\n")
+            subprocess.run([os.path.abspath(opts.qvasm), "C%d.ASM" % mode, "/x"], cwd=scratch, capture_output=True)
+            produced, messages = run_fixtures.read_listing(os.path.join(scratch, "C%d.lst" % mode), 0)
+            addresses = read_addresses(os.path.join(scratch, "C%d.lst" % mode))
+            # Each statement in a slot of its own, padded with NOPs, so that a
+            # misread statement cannot shift the ones after it.
+            blob = bytearray()
+            starts = []
+            for number in range(len(statements)):
+                line = first + number
+                starts.append(0x100 + len(blob))
+                code = bytes(int(b, 16) for b in produced.get(line, []))
+                pad = b"\xF4" if row_is_prefix(statements[number][0]) else b"\x90"
+                blob += code + pad * (SLOT - len(code))
+            binary = os.path.join(scratch, "C%d.BIN" % mode)
+            with open(binary, "wb") as f:
+                f.write(blob)
+            decoded = objdump_lines(binary, mode)
+            for number, (row, row_number, operands, chosen) in enumerate(statements):
+                total += 1
+                line = first + number
+                where = "%d-bit %s row %d: %s" % (mode, row["name"], row_number, lines[line - 1].split(": ", 1)[1])
+                got = produced.get(line, [])
+                if [m for m in messages.get(line, []) if m != ("diag", "76")]:  # 76h: a jump to itself
+                    failures.append("%s\n    messages %s" % (where, messages[line]))
+                    continue
+                if line + 1 in addresses and line in addresses and addresses[line + 1] - addresses[line] != len(got):
+                    failures.append("%s\n    %d bytes, counter advanced by %d" %
+                                    (where, len(got), addresses[line + 1] - addresses[line]))
+                if mode in INTENDED.get((row["name"], row_number), ((),))[0]:
+                    continue
+                start = starts[number]
+                entry = decoded.get(start)
+                if entry is not None and row_is_prefix(row) and len(got) == 1:
+                    if entry[1].split()[0] != PREFIXES[row["name"]]:
+                        failures.append("%s\n    byte %s decodes as '%s'" % (where, got[0], entry[1]))
+                    continue
+                if entry is None or len(entry[0]) != len(got):
+                    failures.append("%s\n    bytes %s: objdump does not decode them as one instruction (%s)" %
+                                    (where, " ".join(got), entry[1] if entry else "no line"))
+                    continue
+                problem = compare(row, mode, chosen, operands, entry[1], start, addresses.get(line, 0))
+                if problem:
+                    failures.append("%s\n    bytes %s decode as '%s': %s" % (where, " ".join(got), entry[1], problem))
+    for failure in failures:
+        print(failure)
+    print("%d statements checked, %d failure(s)" % (total, len(failures)))
+    return 1 if failures else 0
+
+
+def read_addresses(listing):
+    addresses = {}
+    with open(listing, encoding="latin-1") as f:
+        for raw in f.read().split("\n"):
+            match = run_fixtures.LIST_LINE.match(raw)
+            if match:
+                addresses.setdefault(int(match.group(2)), int(match.group(1), 16))
+    return addresses
+
+
+PREFIXES = {"CS:": "cs", "DS:": "ds", "ES:": "es", "SS:": "ss", "FS:": "fs", "GS:": "gs", "LOCK": "lock",
+            "REP": "repz", "REPE": "repz", "REPZ": "repz", "REPNE": "repnz", "REPNZ": "repnz"}
+
+
+def row_is_prefix(row):
+    return row["name"] in PREFIXES
+
+
+def compare(row, mode, chosen, operands, decoded_text, start, label_address):
+    """'' when objdump's text says what the statement says, else the difference."""
+    mnemonic, decoded_operands, sizes = normalize_decoded(decoded_text)
+    if mnemonic in ("data16", "data32", "addr16", "addr32"):
+        return "objdump finds a prefix without effect (%s)" % mnemonic
+    name = row["name"]
+    if name[-1] in STRING_LETTERS and name[:-1] in STRING_BASES and sizes and sizes[0] != STRING_LETTERS[name[-1]]:
+        return "operand size %s, expected %s" % (sizes[0], STRING_LETTERS[name[-1]])
+    want = expected_mnemonic(name, mode)
+    if name in ("JMPF", "CALLF", "CALLD"):
+        want = "jmp" if name == "JMPF" else "call"
+    if mnemonic != want and mnemonic not in EQUIVALENT_MNEMONICS.get(want, ()):
+        return "mnemonic %s, expected %s" % (mnemonic, want)
+    expected_operands = []
+    letter = name[-1]
+    sized = letter in SIZE_LETTERS and (name[:-1] in instruction_names or name[:-1] in EXTRA_BASES) and \
+        row["op3"] == "OP3_NONE"
+    if sized and sizes and name not in UNSIZED and sizes[0] != SIZE_LETTERS[letter]:
+        return "memory operand size %s, expected %s" % (sizes[0], SIZE_LETTERS[letter])
+    relative = bool(row["encoding"] & 0x03000000)
+    for sample in chosen:
+        if not sample[0]:
+            continue
+        if relative and sample[2] is not None:  # a jump to a number: objdump shows it moved with the slot
+            expected_operands.append(hex(int(sample[2], 16) + start - label_address))
+            continue
+        if sample[2] is None:  # the statement's own label
+            if sample[0].endswith("D"):
+                expected_operands.append("ds:" + hex(label_address))
+            else:
+                expected_operands.append(hex(start))
+        else:
+            expected_operands.append(sample[2])
+    field4 = third_operand(row)
+    if field4:
+        expected_operands.append({"CL": "cl", "5": "0x5", "1234h": "0x1234", "12345h": "0x12345"}[field4])
+    if want == "xlat":
+        expected_operands = []
+        decoded_operands = [o for o in decoded_operands if o not in ("ds:[bx]", "ds:[ebx]")]
+    if want.startswith("f") and not expected_operands and decoded_operands in (["st(1)"], ["st(1)", "st"]):
+        decoded_operands = []  # the register forms without operands work on ST(1)
+    if want == "imul" and len(expected_operands) == 2 and len(decoded_operands) == 3 and \
+            decoded_operands[0] == decoded_operands[1]:
+        decoded_operands = decoded_operands[1:]  # IMUL r,imm is IMUL r,r,imm
+    if want in SYMMETRIC and len(decoded_operands) == 2 and expected_operands == decoded_operands[::-1]:
+        decoded_operands = decoded_operands[::-1]
+    expected_operands = [o for o in expected_operands if o not in IMPLICIT_OPERANDS.get(want, ())]
+    decoded_operands = [o for o in decoded_operands if o not in IMPLICIT_OPERANDS.get(want, ())]
+    if len(expected_operands) != len(decoded_operands) or not all(
+            same_operand(e, d) for e, d in zip(expected_operands, decoded_operands)):
+        return "operands %s, expected %s" % (decoded_operands, expected_operands)
+    return ""
+
+
+if __name__ == "__main__":
+    sys.exit(main())
