@@ -35,6 +35,8 @@
 // a prefix minus, both turning the operator into "+": 10-3-2 is then
 // 10+(-3+-2), which right grouping leaves correct. A binary minus remains
 // only in front of a function, a prefix operator or an unresolved name.
+// Adjacent operands multiply, as in 2(3+4) and (1+2)(3+4), but two values in
+// a row, such as 1 2 or 2LABEL, are a syntax error.
 #include "expression.h"
 
 #include <cctype>
