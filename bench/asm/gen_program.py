@@ -10,12 +10,19 @@ the same instructions in the same order, so the assemblers do the same work.
   gen_program.py OUTDIR [--procs N] [--bits 16|32]
 
 Writes OUTDIR/bench.asm (QVASM), OUTDIR/bench_nasm.asm and OUTDIR/bench_fasm.asm.
-16-bit code keeps the image below 64 KB (--procs 400 or fewer); 32-bit code
-(.PMODE) has no such limit.
+16-bit code keeps the image below 64 KB with --procs 200 or fewer; 32-bit
+code (.PMODE) has no such limit. Each procedure has seven labels, so the
+symbol table of QVASM (8192 entries) allows about 1150 procedures.
 """
 import argparse
 import os
 import random
+
+
+INSTRUCTIONS_PER_BLOCK = 12  # between two local labels
+# Each procedure defines 7 labels; QVASM's table holds 8192 symbols, 83 of them
+# predefined, so one program holds at most about 1150 procedures.
+MAX_PROCS = 1150
 
 
 def registers(bits):
@@ -31,7 +38,7 @@ def procedure(index, last, bits, rng):
     lines = [("L", name)]
     word = "DWORD" if bits == 32 else "WORD"
     for block in range(4):
-        for _ in range(6):
+        for _ in range(INSTRUCTIONS_PER_BLOCK):
             r1, r2 = rng.choice(regs), rng.choice(regs)
             base = rng.choice(bases)
             disp = rng.randrange(1, 120)
@@ -63,10 +70,10 @@ def procedure(index, last, bits, rng):
             else:
                 lines.append(("I", "SHL %s,1" % r1))
         cond = rng.choice(["JZ", "JNZ", "JC", "JNC", "JL", "JGE"])
-        lines.append(("I", "%s %s_%d" % (cond, name, block)))
+        lines.append(("I", "%s SHORT %s_%d" % (cond, name, block)))
         lines.append(("I", "DEC %s" % rng.choice(regs)))
         lines.append(("L", "%s_%d" % (name, block)))
-    lines.append(("I", "JMP %s_0" % name if rng.randrange(4) == 0 else "NOP"))
+    lines.append(("I", "JMP SHORT %s_3" % name if rng.randrange(4) == 0 else "NOP"))
     if not last:
         lines.append(("I", "CALL P%05d" % (index + 1)))
     lines.append(("I", "RET"))
@@ -123,10 +130,12 @@ def write_nasm_like(path, program, bits, fasm):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("outdir")
-    ap.add_argument("--procs", type=int, default=3000)
+    ap.add_argument("--procs", type=int, default=1100)
     ap.add_argument("--bits", type=int, choices=(16, 32), default=32)
     ap.add_argument("--seed", type=int, default=1)
     a = ap.parse_args()
+    if a.procs > MAX_PROCS:
+        ap.error("at most %d procedures fit the symbol table" % MAX_PROCS)
     rng = random.Random(a.seed)
     program = []
     for i in range(a.procs):

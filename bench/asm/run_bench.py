@@ -35,7 +35,7 @@ def time_runs(argv, cwd, runs):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--bin-dir", default=os.path.join(HERE, "..", "..", "build", "bin"))
-    ap.add_argument("--procs", type=int, default=3000)
+    ap.add_argument("--procs", type=int, default=1100)
     ap.add_argument("--bits", type=int, choices=(16, 32), default=32)
     ap.add_argument("--runs", type=int, default=7)
     a = ap.parse_args()
