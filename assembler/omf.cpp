@@ -52,6 +52,26 @@ constexpr uint32_t FIXUP_SUBRECORD_SIZE = 5;
 constexpr uint32_t MAX_PUBLIC_NAME = PUBLIC_NAME_MAX;
 constexpr uint32_t MAX_EXTERNAL_NAME = EXTERNAL_NAME_SIZE - 1;
 
+// The index of a segment (1 code, 2 data, 3 stack) among the SEGDEF records
+// written. With all three written it is the segment's own number; a module
+// without some of them closes the gaps, so that every reference names a
+// record that exists. A segment that was not written keeps its number.
+uint8_t segdef_index(uint8_t segment) {
+    static const uint8_t used_bits[4] = {0, SEG_CODE_USED, SEG_DATA_USED, SEG_STACK_GIVEN};
+    if (segment > 3 || !(omf_segments_written & used_bits[segment])) return segment;
+    uint8_t index = 0;
+    for (uint8_t s = 1; s <= segment; ++s)
+        if (omf_segments_written & used_bits[s]) ++index;
+    return index;
+}
+
+// The index of a group (1 the data GRPDEF, 2 the stack GRPDEF). Both name
+// DGROUP, so when only one of them was written it stands for either.
+uint8_t grpdef_index(uint8_t group) {
+    bool data = omf_segments_written & SEG_DATA_USED, stack = omf_segments_written & SEG_STACK_GIVEN;
+    return data != stack ? 1 : group;
+}
+
 void emit_record(OmfRecord* record) {
     uint32_t size = end_omf_record(record);
     for (uint32_t i = 0; i < size; ++i) emit_byte(record->bytes[i]);
@@ -83,14 +103,14 @@ void emit_grpdef(uint8_t segment_index) {
     begin_omf_record(&record, OMF_GRPDEF);
     put_omf_byte(&record, NAME_DGROUP);
     put_omf_byte(&record, 0xFF);  // a segment index follows
-    put_omf_byte(&record, segment_index);
+    put_omf_byte(&record, segdef_index(segment_index));
     emit_record(&record);
 }
 
 void begin_pubdef(OmfRecord* record) {
     begin_omf_record(record, OMF_PUBDEF);
     put_omf_byte(record, 0);                 // group index: none
-    put_omf_byte(record, OMF_SEGMENT_CODE);  // base segment
+    put_omf_byte(record, segdef_index(OMF_SEGMENT_CODE));  // base segment
 }
 
 // Every public that names a symbol, with the low 16 bits of its value. A
@@ -218,7 +238,7 @@ void start_ledata_record(uint8_t segment_index, uint32_t offset) {
         report_error(ERR_TOO_MANY_RECORDS);
     }
     // Type, length 0 (patched at the end), segment index, offset.
-    const uint8_t head[6] = {OMF_LEDATA, 0, 0, segment_index, (uint8_t)offset, (uint8_t)(offset >> 8)};
+    const uint8_t head[6] = {OMF_LEDATA, 0, 0, segdef_index(segment_index), (uint8_t)offset, (uint8_t)(offset >> 8)};
     write_target_bytes(head, sizeof head);
     ledata_segment = segment_index;
     ledata_start = offset;
@@ -252,6 +272,7 @@ void write_theadr_record(const char* name) {
 }
 
 void write_obj_header_records() {
+    omf_segments_written = segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
     emit_lnames();
     if (segment_state & SEG_CODE_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)code_counter, NAME__TEXT, NAME_CODE);
     if (segment_state & SEG_DATA_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)data_counter, NAME__DATA, NAME_DATA);
@@ -267,9 +288,16 @@ void add_segment_fixup(uint32_t offset, uint8_t kind) {
     if (current_pass != 255 || ledata_segment == 0) return;
     PendingFixup fixup;
     fixup.offset = offset;
-    fixup.fix_data = kind == FIXUP_DATA ? 0x15 : 0x04;
-    fixup.frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
-    fixup.target = (kind == FIXUP_STACK && (segment_state & SEG_STACK_GIVEN)) ? 3 : 1;
+    uint8_t frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
+    if (kind == FIXUP_DATA) {
+        fixup.fix_data = 0x15;  // frame and target by group index, no displacement
+        fixup.frame = grpdef_index(frame);
+        fixup.target = grpdef_index(1);
+    } else {
+        fixup.fix_data = 0x04;  // frame and target by segment index, no displacement
+        fixup.frame = segdef_index(frame);
+        fixup.target = segdef_index((kind == FIXUP_STACK && (segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
+    }
 
     uint32_t written_end = ledata_start + ledata_data_length();
     if (offset >= ledata_start && offset + 2 <= written_end) {
@@ -291,8 +319,8 @@ void write_modend_record() {
     if (start_offset_set) {
         put_omf_byte(&record, 0xC1);  // main module with a start address
         put_omf_byte(&record, 0x00);  // frame and target by segment index, with displacement
-        put_omf_byte(&record, OMF_SEGMENT_CODE);  // frame datum
-        put_omf_byte(&record, OMF_SEGMENT_CODE);  // target datum
+        put_omf_byte(&record, segdef_index(OMF_SEGMENT_CODE));  // frame datum
+        put_omf_byte(&record, segdef_index(OMF_SEGMENT_CODE));  // target datum
         put_omf_word(&record, (uint16_t)start_offset);
     } else {
         put_omf_byte(&record, 0x01);  // non-main module without start address

@@ -187,6 +187,7 @@ uint16_t ledata_patch_count;
 uint32_t ledata_length;
 uint32_t start_offset;
 bool start_offset_set;
+uint8_t omf_segments_written;
 uint8_t ledata_segment;
 uint32_t ledata_start;
 bool ledata_has_slot;
@@ -337,6 +338,7 @@ void reset_assembler_state() {
     ledata_length = 0;
     start_offset = 0;
     start_offset_set = false;
+    omf_segments_written = 0;
     ledata_segment = 0;
     ledata_start = 0;
     ledata_has_slot = false;

@@ -303,7 +303,8 @@ struct PendingFixup {
     uint8_t target;     // target datum
 };
 
-extern uint8_t ledata_segment;         // segment index of the open LEDATA record, 0 none
+extern uint8_t omf_segments_written;   // SEGDEFs in the header: 01h code, 02h data, 04h stack
+extern uint8_t ledata_segment;         // segment of the open LEDATA record (1 code, 2 data), 0 none
 extern uint32_t ledata_start;          // address of the open record's first data byte
 extern bool ledata_has_slot;           // the open record got a ledata_patch_list entry
 extern bool ledata_roll_pending;       // the open record reached 512: closed before the next bytes

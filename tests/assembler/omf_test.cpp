@@ -190,6 +190,32 @@ TEST_F(OmfTest, FullPublicAndExternalListsAreSplitAtTheRecordLimit) {
     EXPECT_EQ(externals, PUBLIC_LIST_SIZE);
 }
 
+TEST_F(OmfTest, ModuleWithoutADataSegmentNumbersTheRecordsItHas) {
+    segment_state = 0x05;  // code and stack
+    write_obj_header_records();
+    std::vector<Record> header = walk(buffered());
+    ASSERT_EQ(header.size(), 5u);  // LNAMES, two SEGDEF, GRPDEF, COMENT
+    EXPECT_EQ(header[2].contents[4], 5);  // the second SEGDEF is STACK
+    EXPECT_EQ(header[3].contents, (Bytes{0x02, 0xFF, 0x02}));
+    code_length = 0;
+
+    segment_state = 0x04;
+    enter_code(0);
+    flush_line({0xB8, 0x00, 0x00, 0xBA, 0x00, 0x00});
+    add_segment_fixup(1, FIXUP_STACK);
+    add_segment_fixup(4, FIXUP_DATA);
+    close_ledata_record();
+    patch_ledata_lengths();
+    start_offset_set = true;
+    write_modend_record();
+    std::vector<Record> records = walk(file_bytes());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].contents[0], 1);
+    EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x01, 0x04, 0x01, 0x02,    // target: STACK is segment 2
+                                          0xC8, 0x04, 0x15, 0x01, 0x01}));  // the one DGROUP
+    EXPECT_EQ(buffered()[5], 1);
+}
+
 TEST_F(OmfTest, ModendWithAndWithoutStart) {
     write_modend_record();
     EXPECT_EQ(buffered(), (Bytes{0x8A, 0x02, 0x00, 0x01, 0x73}));

@@ -14,6 +14,8 @@ Each case is a directory:
   expected/stderr      standard error  (or stderr.re)
   expected/files/N.hex the file N must exist and hold exactly these bytes
   expected/files/N.txt the file N must exist and hold exactly this text
+  expected/files/N.omf.txt  the object module N must pass tests/tools/omfdump.py's
+                 checks and its dump must be exactly this text
   expected/absent      names of files that must not exist afterwards
 
 The scratch directory's path is written as $DIR in every compared text.
@@ -25,6 +27,9 @@ Every program runs with a fixed clock (2024-03-14 10:20:30) through libfaketime.
 read the diff before committing it.
 """
 import argparse, concurrent.futures, os, re, shlex, shutil, subprocess, sys, tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import omfdump  # noqa: E402
 
 FAKETIME_LIBS = ["/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1",
                  "/usr/lib/faketime/libfaketime.so.1"]
@@ -125,7 +130,9 @@ def run_case(case, bin_dir, rebase):
                     if rel in inputs and not any(w.startswith(rel + ".") for w in wanted):
                         continue
                     data = read(os.path.join(root, f), "rb")
-                    if rel + ".txt" in wanted:
+                    if rel + ".omf.txt" in wanted:
+                        write(os.path.join(fdir, rel + ".omf.txt"), norm(omfdump.dump(data)[0].encode("latin-1")))
+                    elif rel + ".txt" in wanted:
                         write(os.path.join(fdir, rel + ".txt"), norm(data))
                     else:
                         write(os.path.join(fdir, rel + ".hex"), hexdump(data))
@@ -145,12 +152,21 @@ def run_case(case, bin_dir, rebase):
         if os.path.isdir(fdir):
             for f in sorted(os.listdir(fdir)):
                 base, kind = os.path.splitext(f)
+                if f.endswith(".omf.txt"):
+                    base, kind = f[:-len(".omf.txt")], ".omf.txt"
                 path = os.path.join(scratch, base)
                 if not os.path.exists(path):
                     fails.append("file %s was not written" % base)
                     continue
                 data = read(path, "rb")
-                if kind == ".hex":
+                if kind == ".omf.txt":
+                    text, problems = omfdump.dump(data)
+                    fails += ["object module %s: %s" % (base, p) for p in problems]
+                    want = read(os.path.join(fdir, f), "rb").decode("latin-1")
+                    if norm(text.encode("latin-1")) != want:
+                        fails.append("object module %s differs:\n--- expected\n%s\n--- actual\n%s" %
+                                     (base, want, norm(text.encode("latin-1"))))
+                elif kind == ".hex":
                     want = parse_hex(read(os.path.join(fdir, f)))
                     if data != want:
                         fails.append("file %s differs:\n--- expected\n%s--- actual\n%s" % (base, hexdump(want), hexdump(data)))
