@@ -232,4 +232,13 @@ TEST_F(EncoderTest, ReportsAnOversizedWordImmediateAndStopsBeforeIt) {
     EXPECT_EQ(bytes, "66 BB");  // the value also asked for 66h; no immediate follows
 }
 
+TEST_F(EncoderTest, FarCallToALabelIsRefusedInAComImageButStillSized) {
+    // An operand of class FAR alone (a label also has 80h and takes the
+    // FFh /3 row) reaches the 9Ah row: 9Ah and a relative word.
+    Case c{"CALLF", {0x2000, 0x200, 0}, NONE, false, "", {}};
+    code_counter = 0x100;
+    EXPECT_EQ(encode(c, 255), "9A FD 00");
+    EXPECT_EQ(error_count, 1);  // 7Ah in every pass
+}
+
 }  // namespace
