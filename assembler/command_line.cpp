@@ -31,21 +31,24 @@ int read_list(int count, char** words, int* names_taken);
 void copy_name(char* to, const char* from) { snprintf(to, FILE_NAME_SIZE, "%s", from); }
 
 // Splits the QVASM value into words: white space separates, and a '-' or '/'
-// after the first character starts a new word.
-int split_environment(const char* value, char* store, char** words) {
+// after the first character starts a new word. Words beyond ENV_WORDS or
+// ENV_BYTES are dropped and *refused set.
+int split_environment(const char* value, char* store, char** words, bool* refused) {
     int count = 0;
     size_t used = 0;
     const char* p = value;
     while (*p && isspace((unsigned char)*p)) ++p;
-    while (*p && count < ENV_WORDS) {
+    while (*p) {
         char* word = store + used;
         size_t len = 0;
         while (*p && !isspace((unsigned char)*p)) {
             if (len > 0 && (*p == '-' || *p == '/')) break;
-            if (used + len + 1 >= ENV_BYTES) break;
+            if (count == ENV_WORDS || used + len + 1 >= ENV_BYTES) {
+                *refused = true;
+                return count;
+            }
             word[len++] = *p++;
         }
-        if (len == 0) break;
         word[len] = '\0';
         used += len + 1;
         words[count++] = word;
@@ -266,9 +269,11 @@ int read_list(int count, char** words, int* names_taken) {
     const char* env = platform_getenv("QVASM");
     if (env) {
         fputs(msg_environment_used, stdout);
-        env_count = split_environment(env, env_store, env_words);
+        bool refused = false;
+        env_count = split_environment(env, env_store, env_words, &refused);
         for (int i = 0; i < env_count; ++i) printf("%s ", env_words[i]);
         printf("%c]\n", 8);
+        if (refused) report_error(PASS_SEL_FIRST | ERR_SYNTAX);
     }
     for (int i = 1; i <= count; ++i)
         if (read_word(words[i], names_taken)) return 1;

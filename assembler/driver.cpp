@@ -496,7 +496,7 @@ void report_error(ErrorCode code) {
         ++error_count;
     if (diagnostic && no_diagnostics) return;
     const SourceFileEntry& file = include_stack[include_depth];
-    const char* kind = diagnostic ? " diag" : "error";
+    const char* kind = diagnostic ? kind_diagnostic : kind_error;
     if (listing_active && current_pass == 255 && list_file)
         fprintf(list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
     printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);

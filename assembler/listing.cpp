@@ -68,7 +68,7 @@ void write_listing_line() {
         return;
     }
     start_byte_row(counter);
-    fputs(". . . . . . .", list_file);
+    fputs(list_long_line_gap, list_file);
     start_byte_row(counter);
     uint32_t rest = code_length % LIST_BYTES_PER_ROW;
     list_bytes(code_length - (rest ? rest : LIST_BYTES_PER_ROW), code_length);
@@ -126,10 +126,10 @@ void list_symbol_tables() {
         if (i % 50 == 0 && i > PREDEFINED_COUNT && !listing_brief) write_list_page_header(false, true);
         const SymbolEntry& s = symbol_table[i];
         if (s.attr & ATTR_EQU) {
-            fprintf(list_file, "\n%-38s*   %s", s.name, symbol_equate_text(i));
+            fprintf(list_file, list_equate_format, s.name, symbol_equate_text(i));
             continue;
         }
-        fprintf(list_file, "\n%-38s    0x%08llX  ", s.name, (unsigned long long)s.value);
+        fprintf(list_file, list_symbol_format, s.name, (unsigned long long)s.value);
         for (int x = 0; x < s.xref_count && x < XREF_SLOTS; ++x)
             fprintf(list_file, x ? ", %i" : "%i", s.xref_lines[x]);
     }
@@ -138,12 +138,12 @@ void list_symbol_tables() {
     int row = 0;
     while (row < struct_count) {
         const StructEntry& st = struct_table[row];
-        fprintf(list_file, "\n\n%s (members = %i)", st.name, st.count_or_offset);
-        fputs("\n Offset( Dec)  Member Name", list_file);
+        fprintf(list_file, list_struct_format, st.name, st.count_or_offset);
+        fputs(list_member_head, list_file);
         int members = st.count_or_offset;
         for (int m = 1; m <= members && row + m < struct_count; ++m) {
             const StructEntry& e = struct_table[row + m];
-            fprintf(list_file, "\n 0x%04X(% 4i)  %s%s", e.count_or_offset, e.count_or_offset,
+            fprintf(list_file, list_member_format, e.count_or_offset, e.count_or_offset,
                     (e.flags & 1) ? "  " : "", e.name);
         }
         row += members + 1;

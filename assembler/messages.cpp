@@ -282,3 +282,12 @@ const char* const list_struct_dump_head[3] = {
     "\n   Struct Table Dump                             ",
     "\n ------------------------------------------------",
 };
+const char* const list_equate_format = "\n%-38s*   %s";
+const char* const list_symbol_format = "\n%-38s    0x%08llX  ";
+const char* const list_struct_format = "\n\n%s (members = %i)";
+const char* const list_member_head = "\n Offset( Dec)  Member Name";
+const char* const list_member_format = "\n 0x%04X(% 4i)  %s%s";
+const char* const list_long_line_gap = ". . . . . . .";
+
+const char* const kind_error = "error";
+const char* const kind_diagnostic = " diag";

@@ -128,3 +128,13 @@ extern const char* const list_page_file_format;
 extern const char* const list_column_titles;
 extern const char* const list_symbol_dump_head[4];
 extern const char* const list_struct_dump_head[3];
+extern const char* const list_equate_format;
+extern const char* const list_symbol_format;
+extern const char* const list_struct_format;
+extern const char* const list_member_head;
+extern const char* const list_member_format;
+extern const char* const list_long_line_gap;
+
+// ---- the kinds of a numbered message in its error line ----
+extern const char* const kind_error;
+extern const char* const kind_diagnostic;

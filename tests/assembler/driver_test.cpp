@@ -1,0 +1,84 @@
+// Tests of whole runs through qvasm_main in one process: every run starts
+// from the same state, also after a run that ended early.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "driver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_dir = fs::current_path();
+        dir = fs::temp_directory_path() / ("qvasm_driver_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(old_dir);
+        fs::remove_all(dir);
+    }
+    static void write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+    static std::string read(const char* name) {
+        std::ifstream f(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    // Runs the assembler with `args` (the program name first); its exit code,
+    // with the console output in *out.
+    static int run(std::vector<std::string> args, std::string* out = nullptr) {
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int rc = qvasm_main((int)args.size(), argv.data());
+        std::string text = testing::internal::GetCapturedStdout();
+        testing::internal::GetCapturedStderr();
+        if (out) *out = text;
+        return rc;
+    }
+    fs::path old_dir, dir;
+};
+
+TEST_F(DriverTest, RunsAlikeMoreThanOnceInOneProcess) {
+    write("data.bin", "ABC");
+    write("prog.asm", "X EQU 1\nINCBIN data.bin\n.END\n");
+    std::string first, again;
+    EXPECT_EQ(run({"qvasm", "prog", "/x"}, &first), 0);
+    std::string listing = read("prog.lst");
+    EXPECT_EQ(read("prog.com"), "ABC");
+    EXPECT_EQ(run({"qvasm", "prog", "/x"}, &again), 0);
+    EXPECT_EQ(first, again);
+    EXPECT_EQ(read("prog.lst"), listing);
+}
+
+TEST_F(DriverTest, StartsCleanAfterErrorsAndEarlyEnds) {
+    write("data.bin", "ABC");
+    write("prog.asm", "INCBIN data.bin\n.END\n");
+    write("bad.asm", "INCLUDE missing.inc\n.END\n");
+    std::string full;
+    for (int i = 0; i < 200; ++i) full += "E" + std::to_string(i) + " EQU " + std::string(1000, 'X') + "\n";
+    write("full.asm", full);
+
+    EXPECT_GT(run({"qvasm", "bad"}), 0);
+    EXPECT_EQ(run({"qvasm", "prog"}), 0);
+    EXPECT_EQ(run({"qvasm", "nothere"}), 1);
+    EXPECT_EQ(run({"qvasm", "prog"}), 0);
+    std::string out;
+    EXPECT_EQ(run({"qvasm", "full"}, &out), 1);  // the name pool runs full: the run ends at once
+    EXPECT_EQ(out.find("Symbol space free"), std::string::npos);
+    EXPECT_EQ(run({"qvasm", "prog"}, &out), 0);
+    EXPECT_NE(out.find("Error(s) detected:  0"), std::string::npos);
+    EXPECT_EQ(read("prog.com"), "ABC");
+}
+
+}  // namespace
