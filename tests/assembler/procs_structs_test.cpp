@@ -414,6 +414,58 @@ TEST_F(ProcsStructsTest, NeighbouringUnionsStayApart) {
     EXPECT_NE(console().find("error 56h"), std::string::npos);
 }
 
+// Members of eight bytes and more: the value's bytes beyond the eighth
+// repeat its sign, and the range check (a negative value always fails it)
+// never shifts by 64 bits or more.
+TEST_F(ProcsStructsTest, WideMemberValues) {
+    define("W", " Q QWORD\n B DUP 10\n ENDS\n");
+    ASSERT_EQ(struct_count, 3);
+    ASSERT_EQ(structs[0].size, 18);
+    const struct {
+        const char* line;
+        const char* bytes;
+        int errors;
+    } cases[] = {
+        {"I ST W USES 1122334455667788H,1", "88 77 66 55 44 33 22 11 01 00 00 00 00 00 00 00 00 00", 0},
+        {"I ST W USES 7FFFFFFFFFFFFFFFH", "FF FF FF FF FF FF FF 7F 00 00 00 00 00 00 00 00 00 00", 0},
+        {"I ST W USES -1,-2", "FF FF FF FF FF FF FF FF FE FF FF FF FF FF FF FF FF FF", 2},
+    };
+    current_pass = 255;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        error_count = 0;
+        line(c.line);
+        emit_struct_instance();
+        EXPECT_EQ(bytes(), c.bytes);
+        EXPECT_EQ(error_count, c.errors);
+    }
+}
+
+TEST_F(ProcsStructsTest, DupMemberSizes) {
+    const struct {
+        const char* member;
+        int size;  // 0: refused, the structure not entered
+        const char* error;
+    } cases[] = {
+        {" N DUP 10\n", 10, ""}, {" N DUP 65535\n", 65535, ""}, {" N DUP 0\n", 0, "17h"},
+        {" N DUP 70000\n", 0, "17h"}, {" N DUP AX\n", 0, "17h"}, {" N DUP\n", 0, "1Dh"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        struct_count = 0;
+        define("S", std::string(c.member) + " ENDS\n");
+        std::string out = console();
+        if (c.size) {
+            ASSERT_EQ(struct_count, 2);
+            EXPECT_EQ(structs[0].size, c.size);
+            EXPECT_EQ(out.find("error"), std::string::npos);
+        } else {
+            EXPECT_EQ(struct_count, 0);
+            EXPECT_NE(out.find(std::string("error ") + c.error), std::string::npos);
+        }
+    }
+}
+
 TEST_F(ProcsStructsTest, UnknownStructureAndEmptyStructure) {
     define("EMPTY", " ENDS\n");
     current_pass = 255;
