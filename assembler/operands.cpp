@@ -31,6 +31,11 @@ constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 
 constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
 constexpr uint32_t PASS1_PROGRAM_END = 0x100;  // where pass 1 places the library routines
 
+// How one step of evaluate_operand ended: it took the text, it was not for
+// this step (the next one tries), or it reported an error (the evaluation
+// ends with false).
+enum class Step { TAKEN, NOT_TAKEN, FAILED };
+
 // Which of the byte-selecting keywords a text is.
 enum class PartKeyword { NONE, LOW, LOWW, LOWB, HIGH, HIGHB };
 
@@ -147,6 +152,87 @@ bool copy_name(char* name, const char* source, size_t length) {
     return true;
 }
 
+// OFFSET; NOT_TAKEN also when the argument is no symbol (in the final pass),
+// which the later steps then try.
+Step offset_step(const char* text, int field_index, bool check_enabled) {
+    if (strcmp(text, "OFFSET") != 0) {
+        expr_value = 0;
+        return Step::NOT_TAKEN;
+    }
+    drop_token_field(field_index);
+    char* argument = token_fields[field_index];
+    apply_segment_override(argument);
+    expand_label_token(argument);
+
+    if (pmode && check_enabled && field_index > 0 && find_symbol(token_fields[field_index - 1])) {
+        const OperandClass target = symbol_table[found_symbol].type;
+        if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
+            static_cast<uint64_t>(symbol_table[found_symbol].value) > 0xFFFF) {
+            // MOV AX,OFFSET X with X above 64 KB.
+            report_error(ERROR_ILLEGAL_SIZE);
+        }
+    }
+
+    if (current_pass == 1) {
+        // The argument need not be defined yet; the class is the same in both passes.
+        expr_value = 0x100;
+        expr_type = CLASS_IMM;
+        return Step::TAKEN;
+    }
+    if (!find_symbol(argument)) {
+        expr_value = 0;
+        return Step::NOT_TAKEN;
+    }
+    const SymbolEntry& symbol = symbol_table[found_symbol];
+    if (!(symbol.type & (CLASS_MEM | CLASS_NEAR))) {
+        report_error(ERROR_TYPE_ILLEGAL);
+        expr_value = 0;
+        return Step::FAILED;
+    }
+    expr_value = symbol.value;
+    expr_type = CLASS_IMM;
+    return Step::TAKEN;
+}
+
+// SIZEOF(type), -SIZEOF(type) and [SIZEOF(type)].
+Step sizeof_step(const char* text) {
+    const size_t text_length = strlen(text);
+    const char* p = text;
+    if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        p++;
+    }
+    if (strncmp(p, "SIZEOF(", 7) != 0) return Step::NOT_TAKEN;
+    p += 7;
+
+    // The argument runs to the first ")", or to the end of the text without
+    // its last character.
+    const char* close = strchr(p, ')');
+    size_t length = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
+    if (close == nullptr && length > 0) length--;
+
+    char argument[STRUCT_NAME_SIZE];
+    int64_t size = 0;
+    if (copy_name(argument, p, length)) {
+        if (strcmp(argument, "BYTE") == 0) size = 1;
+        else if (strcmp(argument, "WORD") == 0) size = 2;
+        else if (strcmp(argument, "DWORD") == 0) size = 4;
+        else if (strcmp(argument, "FWORD") == 0) size = 6;
+        else if (strcmp(argument, "QWORD") == 0) size = 8;
+        const int row = find_struct_row(argument);
+        if (row >= 0) size = struct_table[row].size;
+    }
+    if (size == 0) {
+        report_error(ERROR_NEEDS_SIZE);
+        return Step::FAILED;
+    }
+    expr_value = negative ? -size : size;
+    expr_type = classify_immediate(expr_value);
+    return Step::TAKEN;
+}
+
 }  // namespace
 
 bool evaluate_operand(const char* text, int field_index, bool data_context) {
@@ -183,7 +269,9 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
     if (evaluate_paren_expression(text)) return true;
 
     if (field_index > 0 && strcmp(token_fields[field_index], "OFFSET") == 0) {
-        if (evaluate_offset(token_fields[field_index], field_index, offset_check_enabled)) {
+        const Step offset = offset_step(token_fields[field_index], field_index, offset_check_enabled);
+        if (offset == Step::FAILED) return false;
+        if (offset == Step::TAKEN) {
             if (evaluate_paren_expression(token_fields[field_index])) {
                 report_error(ERROR_MATH_IN_OFFSET);
                 return false;
@@ -194,7 +282,8 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
         text = token_fields[field_index];
     }
 
-    if (evaluate_sizeof(text)) return true;
+    const Step size = sizeof_step(text);
+    if (size != Step::NOT_TAKEN) return size == Step::TAKEN;
     if (evaluate_struct_member(text)) return true;
     if (memory_parse_allowed && parse_memory_operand(text)) return true;
 
@@ -203,43 +292,7 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
 }
 
 bool evaluate_offset(const char* text, int field_index, bool check_enabled) {
-    if (strcmp(text, "OFFSET") != 0) {
-        expr_value = 0;
-        return false;
-    }
-    drop_token_field(field_index);
-    char* argument = token_fields[field_index];
-    apply_segment_override(argument);
-    expand_label_token(argument);
-
-    if (pmode && check_enabled && field_index > 0 && find_symbol(token_fields[field_index - 1])) {
-        const OperandClass target = symbol_table[found_symbol].type;
-        if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
-            static_cast<uint64_t>(symbol_table[found_symbol].value) > 0xFFFF) {
-            // MOV AX,OFFSET X with X above 64 KB.
-            report_error(ERROR_ILLEGAL_SIZE);
-        }
-    }
-
-    if (current_pass == 1) {
-        // The argument need not be defined yet; the class is the same in both passes.
-        expr_value = 0x100;
-        expr_type = CLASS_IMM;
-        return true;
-    }
-    if (!find_symbol(argument)) {
-        expr_value = 0;
-        return false;
-    }
-    const SymbolEntry& symbol = symbol_table[found_symbol];
-    if (!(symbol.type & (CLASS_MEM | CLASS_NEAR))) {
-        report_error(ERROR_TYPE_ILLEGAL);
-        expr_value = 0;
-        return false;
-    }
-    expr_value = symbol.value;
-    expr_type = CLASS_IMM;
-    return true;
+    return offset_step(text, field_index, check_enabled) == Step::TAKEN;
 }
 
 bool evaluate_struct_member(const char* text) {
@@ -273,43 +326,7 @@ bool evaluate_struct_member(const char* text) {
     return found;
 }
 
-bool evaluate_sizeof(const char* text) {
-    const size_t text_length = strlen(text);
-    const char* p = text;
-    if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        p++;
-    }
-    if (strncmp(p, "SIZEOF(", 7) != 0) return false;
-    p += 7;
-
-    // The argument runs to the first ")", or to the end of the text without
-    // its last character.
-    const char* close = strchr(p, ')');
-    size_t length = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
-    if (close == nullptr && length > 0) length--;
-
-    char argument[STRUCT_NAME_SIZE];
-    int64_t size = 0;
-    if (copy_name(argument, p, length)) {
-        if (strcmp(argument, "BYTE") == 0) size = 1;
-        else if (strcmp(argument, "WORD") == 0) size = 2;
-        else if (strcmp(argument, "DWORD") == 0) size = 4;
-        else if (strcmp(argument, "FWORD") == 0) size = 6;
-        else if (strcmp(argument, "QWORD") == 0) size = 8;
-        const int row = find_struct_row(argument);
-        if (row >= 0) size = struct_table[row].size;
-    }
-    if (size == 0) {
-        report_error(ERROR_NEEDS_SIZE);
-        return false;
-    }
-    expr_value = negative ? -size : size;
-    expr_type = classify_immediate(expr_value);
-    return true;
-}
+bool evaluate_sizeof(const char* text) { return sizeof_step(text) == Step::TAKEN; }
 
 void expand_label_token(char* field) {
     if (strcmp(field, "@LABEL") == 0) {

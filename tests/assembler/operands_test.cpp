@@ -166,9 +166,11 @@ TEST_F(OperandTest, OffsetStripsAnOverrideAndExpandsLabel) {
 
 TEST_F(OperandTest, OffsetErrors) {
     final_pass();
-    // No label: type illegal (the later steps then see the register).
-    evaluate_field({"", "MOV", "AX", "OFFSET", "BX"}, 3);
-    EXPECT_TRUE(reported("error 23h"));
+    // No label: type illegal, and the operand is refused.
+    EXPECT_FALSE(evaluate_field({"", "MOV", "AX", "OFFSET", "BX"}, 3));
+    const std::string out = console();
+    EXPECT_NE(out.find("error 23h"), std::string::npos) << out;
+    EXPECT_EQ(out.find("error 3Eh"), std::string::npos) << out;
 
     // A label above FFFFh into a 16-bit register in 32-bit code: 17h, value kept.
     define_label("FAR_AWAY", 0x12345);
@@ -181,6 +183,15 @@ TEST_F(OperandTest, OffsetErrors) {
     // Inside LOW the check is off.
     EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "LOW", "OFFSET", "FAR_AWAY"}, 3));
     EXPECT_EQ(console(), "");
+}
+
+TEST_F(OperandTest, OffsetOfAnExpressionIsRefusedInPassOne) {
+    define_label("LBL", 0x0042);
+    EXPECT_FALSE(evaluate_field({"", "MOV", "AX", "OFFSET", "(LBL+2)"}, 3));
+    EXPECT_TRUE(reported("error 39h"));
+    final_pass();
+    evaluate_field({"", "MOV", "AX", "OFFSET", "(LBL+2)"}, 3);
+    EXPECT_FALSE(reported("error 39h"));
 }
 
 TEST_F(OperandTest, Sizeof) {
@@ -216,9 +227,14 @@ TEST_F(OperandTest, SizeofWithoutASizeReports34h) {
         EXPECT_FALSE(evaluate_sizeof(text)) << text;
         EXPECT_TRUE(reported("error 34h")) << text;
     }
-    // Through evaluate_operand SIZEOF( is the same bad operand.
-    EXPECT_FALSE(evaluate_field({"", "MOV", "AX", "SIZEOF("}, 3));
-    EXPECT_TRUE(reported("error 34h"));
+    // Through evaluate_operand the error ends the evaluation: one message.
+    for (const char* text : {"SIZEOF(", "SIZEOF(XYZ)"}) {
+        EXPECT_FALSE(evaluate_field({"", "MOV", "AX", text}, 3)) << text;
+        const std::string out = console();
+        EXPECT_NE(out.find("error 34h"), std::string::npos) << out;
+        EXPECT_EQ(out.find("error 34h"), out.rfind("error 34h")) << out;
+        EXPECT_EQ(out.find("error 21h"), std::string::npos) << out;
+    }
 }
 
 TEST_F(OperandTest, StructureMembers) {
