@@ -99,7 +99,6 @@ static void place_segment_fixup(uint32_t address, int kind) {
         return;
     }
     add_segment_fixup(address, static_cast<uint8_t>(kind));
-    segment_fixup_placed = true;
 }
 
 static bool in_range(const DataForm& form, int64_t value) {
@@ -128,6 +127,10 @@ static int real_index(OperandClass type) {
 // the directive.
 static bool write_operand(const DataForm& form, int field) {
     const char* text = token_fields[field];
+    // The fixups of a data line are its own: a byte holds no segment, a
+    // wider item gets the fixup on its first word.
+    int fixup = segment_fixup_kind(text);
+    if (fixup >= 0) segment_fixup_placed = true;
     if (form.range_test == RANGE_EVERY && !in_range(form, expr_value)) {
         report_error(ILLEGAL_SIZE);
         return false;
@@ -150,7 +153,6 @@ static bool write_operand(const DataForm& form, int field) {
             report_error(ILLEGAL_SIZE);
             return false;
         }
-        int fixup = segment_fixup_kind(text);
         if (fixup >= 0 && form.item_size >= 2) place_segment_fixup(*current_counter, fixup);
         write_item(static_cast<uint64_t>(expr_value), form.value_bytes, form.item_size);
         return true;

@@ -184,8 +184,11 @@ void run_pass1() {
 void add_fixup_of_field3() {
     if (segment_fixup_placed) return;  // the data directive placed it on its own word
     static const char* const kinds[3] = {"%DATA", "%CODE", "%STACK"};
+    // An instruction's immediate is its last word, whichever operand it is
+    // (PUSH %DATA as well as MOV AX,%DATA).
+    bool instruction = statement_encoded && token_fields[1][0];
     for (uint8_t kind = 0; kind < 3; ++kind) {
-        if (!field_is(3, kinds[kind])) continue;
+        if (!field_is(3, kinds[kind]) && !(instruction && field_is(2, kinds[kind]))) continue;
         if (memory_model == 1)
             add_segment_fixup(*current_counter - 2, kind);
         else
