@@ -8,6 +8,7 @@
 // One more test checks that the vectors reach every row of every map.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <set>
@@ -117,6 +118,26 @@ TEST(DecoderVectors, EveryLineDecodesAsListed) {
             EXPECT_EQ(length, 1u) << v.file << ":" << v.line;
         else
             EXPECT_EQ(length, v.bytes.size()) << v.file << ":" << v.line << " used " << length;
+    }
+}
+
+// Cut short anywhere, every instruction of the vectors becomes one data byte,
+// and the decoder reads nothing behind the cut (each cut lies in a heap block
+// of exactly its size, so the sanitizer build catches a read past it).
+TEST(DecoderVectors, TruncatedInstructionsAreData) {
+    for (const Vector& v : all_vectors()) {
+        if (v.expected.rfind("db\t", 0) == 0)
+            continue;
+        for (size_t cut = 1; cut < v.bytes.size(); cut++) {
+            std::vector<uint8_t> bytes(v.bytes.begin(), v.bytes.begin() + long(cut));
+            size_t length = 0;
+            std::string text = decode_text(bytes, v.mode, &length);
+            char first[8];
+            snprintf(first, sizeof first, "%02Xh", v.bytes[0]);
+            std::string want = std::string("db\t") + (v.bytes[0] > 0x9F ? "0" : "") + first;
+            EXPECT_EQ(text, want) << v.file << ":" << v.line << " cut to " << cut;
+            EXPECT_EQ(length, 1u) << v.file << ":" << v.line << " cut to " << cut;
+        }
     }
 }
 

@@ -199,8 +199,6 @@ KNOWN_DIFFERENCES = [
      "the general register operand is decoded like E (memory for mod 0..2); the CPU ignores mod"),
     ("loadall 0F 05h / 07h", lambda p, o, m, md, a, b: o in ((0x0F, 0x05), (0x0F, 0x07)),
      "the 286/386 LOADALL rows; binutils shows syscall/sysret"),
-    ("D9h D8h-DFh", lambda p, o, m, md, a, b: o == (0xD9,) and m is not None and 0xD8 <= m <= 0xDF,
-     "the reserved FSTP alias slots are listed as the word none"),
     ("66h 90h", lambda p, o, m, md, a, b: o == (0x90,) and 0x66 in p,
      "listed as nop with the 66h shown as a prefix word; binutils shows xchg eax,eax"),
     ("9Bh before an x87 instruction", lambda p, o, m, md, a, b: o == (0x9B,),
