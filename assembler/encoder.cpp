@@ -141,7 +141,9 @@ void emit_prefixes_and_opcode(InstructionBytes* ins, const MnemonicForm* row) {
         else
             opcode += static_cast<uint32_t>(op1_reg) / 8;  // PUSH CX 51h
     }
-    if (encoding & ENC_ADD_SYMBOL_VALUE) opcode += static_cast<uint8_t>(symbol_table[found_symbol & 0xFFFF].value);
+    uint32_t symbol = found_symbol & 0xFFFF;
+    if ((encoding & ENC_ADD_SYMBOL_VALUE) && symbol_table && symbol < SYMBOL_TABLE_SIZE)
+        opcode += static_cast<uint8_t>(symbol_table[symbol].value);
     if ((encoding & ENC_W_BIT) && word_operation) opcode += 1;
     if ((encoding & ENC_CL_ADD2) && (op2_type & CLASS_CL)) opcode += 2;
     ins->opcode_at = ins->length;
