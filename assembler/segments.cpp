@@ -62,6 +62,7 @@ constexpr ErrorCode BAD_STACK_SIZE = PASS_SEL_FINAL | ERR_STACK_SIZE;
 constexpr ErrorCode DATA_IN_COM = PASS_SEL_FIRST | ERR_NOT_IN_COM;
 constexpr ErrorCode MODEL_NEEDED = PASS_SEL_FINAL | ERR_NEED_MODEL;
 constexpr ErrorCode UNKNOWN_MODEL = PASS_SEL_FINAL | ERR_UNKNOWN_MODEL;
+constexpr ErrorCode DOSSEG_IN_COM = PASS_SEL_FINAL | ERR_OBJ_ONLY;
 
 static void emit_bytes(const uint8_t* bytes, int count) {
     for (int i = 0; i < count; i++) emit_byte(bytes[i]);
@@ -218,9 +219,25 @@ void rewrite_start_stub() {
 
 // ---- .DOSSEG ----
 
+// The COMENT record (class 9Eh) asking the linker for the DOS segment order.
+// It is a record of the object module: in a .COM image it would be six bytes
+// of program that no address accounts for, so it is refused there (54h); in
+// the middle of a segment it goes between two LEDATA records, never into one.
 void write_dosseg_record() {
     static const uint8_t dosseg_record[6] = {0x88, 0x03, 0x00, 0x80, 0x9E, 0x57};
-    if (current_pass == 255) emit_bytes(dosseg_record, sizeof dosseg_record);
+    if (current_pass != 255) return;
+    if (memory_model != MODEL_SMALL) {
+        report_error(DOSSEG_IN_COM);
+        return;
+    }
+    if (!ledata_record_open()) {
+        emit_bytes(dosseg_record, sizeof dosseg_record);
+        return;
+    }
+    uint8_t segment_index = (segment_state & SEG_DATA_ACTIVE) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+    close_ledata_record();
+    write_ledata_bytes(dosseg_record, sizeof dosseg_record);
+    open_ledata_record(segment_index, *current_counter);
 }
 
 // ---- ORG, ORGNF and the alignments ----

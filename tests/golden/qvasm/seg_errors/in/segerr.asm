@@ -16,4 +16,5 @@ LBL	DB 0
 	.ALIGN 6              ; 15h: no power of two
 	.STACK 63             ; 79h
 	.STACK 0FFFEh         ; 79h: would round past FFFFh
+	.DOSSEG               ; 54h: a .COM image has no segment order
 	.END
