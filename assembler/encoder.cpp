@@ -22,6 +22,7 @@
 
 #include "errors.h"
 #include "listing.h"
+#include "messages.h"
 #include "mnemonic_table.h"
 #include "state.h"
 
@@ -82,7 +83,7 @@ bool word_form_without_operands(const MnemonicForm* row) {
 // Reports 78h when an 8-bit immediate lies outside -128..255 (taken as a
 // 16-bit number), and appends its low byte either way.
 void put_imm8(InstructionBytes* ins, int64_t value) {
-    if (static_cast<uint16_t>(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | 0x78);
+    if (static_cast<uint16_t>(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
     put_byte(ins, static_cast<uint8_t>(value));
 }
 
@@ -120,7 +121,7 @@ void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) 
 void emit_prefixes_and_opcode(InstructionBytes* ins, const MnemonicForm* row) {
     uint32_t cpu = row->cpu_flags;
     uint32_t encoding = row->encoding;
-    if ((cpu & CPU_PFX_NOT_IN_COM) && memory_model == 0) report_error(0x7A);
+    if ((cpu & CPU_PFX_NOT_IN_COM) && memory_model == 0) report_error(ERR_NOT_IN_COM);
 
     // The 9Bh lead byte comes first (commit_instruction puts it before the
     // segment overrides too); no row has both the 0Fh and the 9Bh lead byte.
@@ -237,11 +238,11 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
             put_dword(ins, static_cast<uint32_t>(distance - 4));
         else
             put_word(ins, static_cast<uint16_t>(distance - 2));
-        if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x76);
+        if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_USE_SHORT_JUMP);
         return;
     }
     if (!fits_signed_byte(distance) && current_pass == FINAL_PASS && !jumps_enabled) {
-        report_error(PASS_SEL_FINAL | 0x43);
+        report_error(PASS_SEL_FINAL | ERR_JUMP_OUT_OF_RANGE);
         std::printf("%i byte(s)", distance < -128 ? -128 - distance : distance - 127);
     }
     put_byte(ins, static_cast<uint8_t>(distance));
@@ -257,7 +258,7 @@ void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
         distance = static_cast<int16_t>(static_cast<uint16_t>(op1_value - after));
         put_word(ins, static_cast<uint16_t>(distance));
     }
-    if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x76);
+    if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_USE_SHORT_JUMP);
 }
 
 // ---- immediates ----
@@ -290,7 +291,7 @@ bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
         return false;
     }
     if (op2_value < -0x8000 || op2_value > 0xFFFF) {
-        report_error(PASS_SEL_FINAL | 0x17);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         return false;
     }
     if (is_immediate(op1_type)) put_word(ins, static_cast<uint16_t>(op1_value));

@@ -20,14 +20,19 @@
 #include "errors.h"
 #include "literals.h"
 #include "memory_operands.h"
+#include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
 #include "procs_structs.h"
+#include "segments.h"
 #include "state.h"
 
 namespace {
 
 constexpr uint8_t FINAL_PASS = 255;
+// The processor messages are 7Dh ("Symbol needs 186") to 87h (".387"): this
+// base plus the number of the level bit the row needs.
+constexpr int CPU_LEVEL_ERROR_BASE = 0x7C;
 
 bool operand_matches(OperandClass mask, OperandClass type) {
     return (mask & type & ~CLASS_32) != 0 && ((mask ^ type) & CLASS_32) == 0;
@@ -49,7 +54,7 @@ bool third_operand_matches(const MnemonicForm* row) {
     case OP3_IMM16:
     case OP3_IMM32:
         if (!parse_integer_literal(field) && !evaluate_sizeof(field)) return false;
-        if ((expr_value < -0x8000 || expr_value > 0x7FFF) && !(row->op1_mask & CLASS_32)) report_error(0x17);
+        if ((expr_value < -0x8000 || expr_value > 0x7FFF) && !(row->op1_mask & CLASS_32)) report_error(ERR_ILLEGAL_SIZE);
         return true;
     }
     return false;
@@ -73,7 +78,7 @@ void assemble_return(const char* name) {
             ins.opcode_at = ins.length;
             put_byte(&ins, is_ret ? 0xC2 : 0xCA);
         } else {
-            report_error(PASS_SEL_FINAL | 0x8F);
+            report_error(PASS_SEL_FINAL | ERR_IRET_OPERAND);
         }
         put_word(&ins, static_cast<uint16_t>(op1_value));
         commit_instruction(&ins, false);
@@ -162,7 +167,7 @@ void assemble_statement() {
     op1_reg = static_cast<int16_t>(expr_reg);
 
     bool is_ret = std::strcmp(name, "RET") == 0;
-    if (is_ret && !in_proc && (segment_state & 0x80)) report_error(PASS_SEL_FINAL | 0x8B);
+    if (is_ret && !in_proc && (segment_state & SEG_START_USED)) report_error(PASS_SEL_FINAL | ERR_RET_AFTER_START);
     if (is_ret || std::strcmp(name, "RETF") == 0 || std::strcmp(name, "IRET") == 0 || std::strcmp(name, "IRETD") == 0) {
         assemble_return(name);
         return;
@@ -180,11 +185,11 @@ void assemble_statement() {
     }
 
     if (!find_instruction_form()) {
-        report_error(PASS_SEL_FINAL | 0x22);
+        report_error(PASS_SEL_FINAL | ERR_SYNTAX);
         size_t length = std::strlen(name);
         char last = length ? name[length - 1] : 0;
         if (is_memory_operand(op2_type) && last != 'B' && last != 'W' && last != 'D')
-            report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x74);
+            report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_SPECIFY_SIZE);
         return;
     }
 
@@ -192,7 +197,7 @@ void assemble_statement() {
     uint32_t missing = row->cpu_flags & ~static_cast<uint32_t>(cpu_mask) & CPU_LEVEL_BITS;
     if (missing) {
         int bit = __builtin_ctz(row->cpu_flags & CPU_LEVEL_BITS);
-        report_error(static_cast<ErrorCode>(PASS_SEL_FINAL | (0x7C + bit)));
+        report_error(static_cast<ErrorCode>(PASS_SEL_FINAL | (CPU_LEVEL_ERROR_BASE + bit)));
         return;
     }
     current_encoding = row->encoding;
@@ -219,19 +224,19 @@ void emit_trailing_immediate() {
         bool fits_byte = expr_value >= -128 && expr_value <= 127;
         bool widen_imul = false;
         if (row->op3_kind == OP3_CL) {
-            if (!(expr_type & CLASS_CL)) report_error(0x23);
+            if (!(expr_type & CLASS_CL)) report_error(ERR_TYPE_ILLEGAL);
         } else if (row->op3_kind == OP3_IMM8 && (expr_type & CLASS_IMM8) && fits_byte) {
             put_byte(&ins, static_cast<uint8_t>(expr_value));
         } else if (!(expr_type & CLASS_IMM)) {
-            report_error(0x23);
+            report_error(ERR_TYPE_ILLEGAL);
         } else if (row->op3_kind == OP3_IMM32) {
             if (any32)
                 put_dword(&ins, static_cast<uint32_t>(expr_value));
             else
-                report_error(0x23);
+                report_error(ERR_TYPE_ILLEGAL);
         } else if (row->op3_kind == OP3_IMM8 && row->opcode != 0x6B) {
             // SHLD/SHRD: the count has only a byte form.
-            if (static_cast<uint16_t>(expr_value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | 0x78);
+            if (static_cast<uint16_t>(expr_value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
             put_byte(&ins, static_cast<uint8_t>(expr_value));
         } else {
             if (any32)
@@ -267,7 +272,7 @@ void encode_far_transfer(uint8_t opcode) {
     if (pmode) {
         put_dword(&ins, static_cast<uint32_t>(op1_value));
     } else {
-        if (op1_value > 0xFFFF) report_error(PASS_SEL_FINAL | 0x78);
+        if (op1_value > 0xFFFF) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
         put_word(&ins, static_cast<uint16_t>(op1_value));
     }
     put_word(&ins, static_cast<uint16_t>(op2_value));
@@ -286,7 +291,7 @@ void encode_loadall() {
         put_byte(&ins, 0x0F);
         put_byte(&ins, 0x07);
     } else {
-        report_error(PASS_SEL_FINAL | 0x70);
+        report_error(PASS_SEL_FINAL | ERR_LOADALL_LEVEL);
         return;
     }
     commit_instruction(&ins, false);
