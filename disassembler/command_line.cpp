@@ -104,14 +104,10 @@ int read_argument(const Word& word) {
     return 0;
 }
 
-} // namespace
-
-int read_disassembler_options(int count, char** argv) {
-    input_file_name[0] = 0;
-    listing_origin = 0;
-    skip_count = 0;
-    decode_mode = 16;
-
+// The QVDISASM variable: echoes its words when it is set and returns its
+// value (nullptr when unset); read_disassembler_options reads the words again
+// behind the command line's arguments.
+const char* environment_arguments() {
     const char* value = platform_environment(ENVIRONMENT_VARIABLE);
     if (value) {
         put_text(environment_echo_text);
@@ -121,9 +117,21 @@ int read_disassembler_options(int count, char** argv) {
             put_bytes(word.text, word.length);
             put_char(' ');
         }
-        put_char('\b');
+        put_char('\b'); // steps back over the last blank
         put_text("]\n");
     }
+    return value;
+}
+
+} // namespace
+
+int read_disassembler_options(int count, char** argv) {
+    input_file_name[0] = 0;
+    listing_origin = 0;
+    skip_count = 0;
+    decode_mode = 16;
+
+    const char* value = environment_arguments();
 
     for (int i = 1; i <= count; i++) {
         if (read_argument(Word{argv[i], strlen(argv[i])}))

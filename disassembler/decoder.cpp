@@ -156,17 +156,24 @@ const uint8_t* decode_far_pointer(const uint8_t* p, DecodedOperand* slot) {
     return p + length;
 }
 
-// A register named by the form itself (fixed, or the opcode's low bits).
+// The register of the opcode's low three bits (forms 14..21 and 38..45).
+int32_t opcode_register_kind(uint8_t form) {
+    if (form >= FORM_R8_OPCODE && form < FORM_R8_OPCODE + 8)
+        return KIND_REG8 + (form - FORM_R8_OPCODE);
+    if (form >= FORM_REG_OPCODE && form < FORM_REG_OPCODE + 8)
+        return (operand_size == 32 ? KIND_REG32 : KIND_REG16) + (form - FORM_REG_OPCODE);
+    return KIND_NONE;
+}
+
+// A register that the form names itself: AL..BH, the operand-size registers,
+// DX, a segment register or ST(i).
 int32_t fixed_register_kind(uint8_t form) {
     if (form >= FORM_AL && form < FORM_AL + 8)
         return KIND_REG8 + (form - FORM_AL);
-    if (form >= FORM_R8_OPCODE && form < FORM_R8_OPCODE + 8)
-        return KIND_REG8 + (form - FORM_R8_OPCODE);
-    if (form >= FORM_EAX_LOW && form <= FORM_EAX + 7) {
-        int n = form >= FORM_EAX ? form - FORM_EAX
-              : form >= FORM_REG_OPCODE ? form - FORM_REG_OPCODE : form - FORM_EAX_LOW;
-        return (operand_size == 32 ? KIND_REG32 : KIND_REG16) + n;
-    }
+    if (form >= FORM_EAX_LOW && form < FORM_EAX_LOW + 8)
+        return (operand_size == 32 ? KIND_REG32 : KIND_REG16) + (form - FORM_EAX_LOW);
+    if (form >= FORM_EAX && form < FORM_EAX + 8)
+        return (operand_size == 32 ? KIND_REG32 : KIND_REG16) + (form - FORM_EAX);
     if (form == FORM_DX)
         return KIND_REG16 + 2;
     if (form >= FORM_ES && form < FORM_ES + 6)
@@ -248,7 +255,9 @@ const uint8_t* decode_operands(const uint8_t* p, DecodedInstruction* insn,
             slot->value = spec.form == FORM_ONE ? 1 : 3;
             break;
         default:
-            slot->kind = fixed_register_kind(spec.form);
+            slot->kind = opcode_register_kind(spec.form);
+            if (slot->kind == KIND_NONE)
+                slot->kind = fixed_register_kind(spec.form);
             if (slot->kind == KIND_NONE)
                 return nullptr;
             slot->size = spec.form >= FORM_AL && spec.form < FORM_AL + 8
