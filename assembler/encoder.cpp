@@ -181,7 +181,6 @@ void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
     int64_t modrm = (row->encoding & ENC_REG_FROM_OP1) ? op2_value + op1_reg : op1_value + op2_reg;
     if (row->cpu_flags & CPU_PFX_MODRM_OR1) modrm |= 1;
     int modrm_at = ins->length;
-    ins->modrm_at = modrm_at;
     put_byte(ins, static_cast<uint8_t>(modrm));
 
     // SIB = scale/index/base, for 32-bit memory operands only.
@@ -356,8 +355,6 @@ void encode_instruction() {
     const MnemonicForm* row = current_row();
     uint32_t encoding = row->encoding;
     InstructionBytes ins{};
-    ins.opcode_at = -1;
-    ins.modrm_at = -1;
 
     word_operation = is_word_operation();
     emit_prefixes_and_opcode(&ins, row);

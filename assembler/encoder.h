@@ -16,9 +16,8 @@ constexpr int INSTRUCTION_MAX_BYTES = 24;
 // The bytes of one statement under construction.
 struct InstructionBytes {
     uint8_t bytes[INSTRUCTION_MAX_BYTES];
-    int length;     // bytes in use
-    int opcode_at;  // index of the opcode byte; -1 before it is placed
-    int modrm_at;   // index of the ModRM byte; -1 when there is none
+    int length = 0;       // bytes in use
+    int opcode_at = -1;   // index of the opcode byte; -1 while there is none
 };
 
 // Encodes the row at current_form (an instruction row) with the current operands.

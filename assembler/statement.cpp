@@ -70,8 +70,6 @@ void assemble_return(const char* name) {
     if (in_proc) emit_proc_epilogue();
 
     InstructionBytes ins{};
-    ins.opcode_at = -1;
-    ins.modrm_at = -1;
     if (operand_size) put_byte(&ins, 0x66);
     if (op1_type & CLASS_IMM) {
         if (is_ret || is_retf) {
@@ -218,8 +216,6 @@ void emit_trailing_immediate() {
     const MnemonicForm* row = &mnemonic_table[current_form];
     if (row->op3_kind != OP3_NONE && evaluate_operand(token_fields[4], 4, false)) {
         InstructionBytes ins{};
-        ins.opcode_at = -1;
-        ins.modrm_at = -1;
         bool any32 = ((op1_type | op2_type) & CLASS_32) != 0;
         bool fits_byte = expr_value >= -128 && expr_value <= 127;
         bool widen_imul = false;
@@ -257,7 +253,6 @@ void emit_trailing_immediate() {
 void encode_enter() {
     InstructionBytes ins{};
     ins.opcode_at = 0;
-    ins.modrm_at = -1;
     put_byte(&ins, 0xC8);
     put_word(&ins, static_cast<uint16_t>(op1_value));
     put_byte(&ins, static_cast<uint8_t>(op2_value));
@@ -267,7 +262,6 @@ void encode_enter() {
 void encode_far_transfer(uint8_t opcode) {
     InstructionBytes ins{};
     ins.opcode_at = 0;
-    ins.modrm_at = -1;
     put_byte(&ins, opcode);
     if (pmode) {
         put_dword(&ins, static_cast<uint32_t>(op1_value));
@@ -282,7 +276,6 @@ void encode_far_transfer(uint8_t opcode) {
 void encode_loadall() {
     InstructionBytes ins{};
     ins.opcode_at = 1;
-    ins.modrm_at = -1;
     uint16_t level = cpu_mask & 0xFC;
     if (level == 0x04 || level == 0x0C) {
         put_byte(&ins, 0x0F);
