@@ -27,6 +27,8 @@
 #include "statement.h"
 #include "tokenizer.h"
 
+// ---- operands read again ----
+
 bool evaluate_directive_operand(int field, bool data_context) {
     if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
         expr_type = (field == 2) ? op1_type : op2_type;
@@ -70,16 +72,16 @@ static void set_cpu_level(uint8_t kind) { cpu_mask = apply_cpu_directive(kind, c
 // ---- mode directives ----
 
 static void set_diagnostics_mode() {
-    diag_seen = 1;
-    no_diagnostics = (op1_value == 0) ? 1 : 0;
+    diag_seen = true;
+    no_diagnostics = (op1_value == 0);
 }
 
-static void enable_optimizer() { optimize_enabled = 1; }
-static void disable_optimizer() { optimize_enabled = 0; }
-static void enable_jumps() { jumps_enabled = 1; }
-static void enable_alpha_order() { alpha_order = 1; }
-static void enter_protected_mode() { pmode = 1; }
-static void enter_real_mode() { pmode = 0; }
+static void enable_optimizer() { optimize_enabled = true; }
+static void disable_optimizer() { optimize_enabled = false; }
+static void enable_jumps() { jumps_enabled = true; }
+static void enable_alpha_order() { alpha_order = true; }
+static void enter_protected_mode() { pmode = true; }
+static void enter_real_mode() { pmode = false; }
 
 static void emit_size_prefix(uint8_t prefix) {
     emit_byte(prefix);
@@ -93,9 +95,9 @@ static void emit_operand_size_prefix() { emit_size_prefix(0x66); }
 static void set_popad_workaround() {
     evaluate_directive_operand(2, false);
     if (expr_type & CLASS_SIMM8) {
-        popad_workaround = (expr_value > 0) ? 1 : 0;
+        popad_workaround = (expr_value > 0);
     } else if (expr_type == CLASS_NONE) {
-        popad_workaround = 1;
+        popad_workaround = true;
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_POPADBUG_NO_OPERAND);
     }
 }
@@ -104,9 +106,9 @@ static void set_popad_workaround() {
 // off for the literal 0 and for anything that is no integer literal.
 static void set_listing_mode() {
     if (!parse_integer_literal(token_fields[2]) || expr_value == 0) {
-        listing_active = 0;
+        listing_active = false;
     } else if (listing_requested) {
-        listing_active = 1;
+        listing_active = true;
     }
 }
 
@@ -210,70 +212,74 @@ static void run(uint8_t) {
     handler();
 }
 
-// Indexed by DirectiveKind; nullptr for .END, which the driver takes.
-static const DirectiveHandler directive_handlers[DIRECTIVE_KIND_COUNT] = {
-    nullptr,                   // 00h .END
-    run<set_diagnostics_mode>,      // 01h .DIAG
-    run<set_origin_filled>,         // 02h ORG
-    run<define_bytes>,              // 03h DB
-    run<define_dup_block>,          // 04h DUP
-    run<begin_procedure>,           // 05h PROC
-    run<end_procedure>,             // 06h ENDP
-    run<enter_code_segment>,        // 07h .CODE
-    run<enter_data_segment>,        // 08h .DATA
-    run<select_memory_model>,       // 09h .MODEL
-    run<set_stack_size>,            // 0Ah .STACK
-    run<define_words>,              // 0Bh DW
-    run<align_to_word>,             // 0Ch .EVEN
-    run<align_to_paragraph>,        // 0Dh .PARA
-    run<enable_alpha_order>,        // 0Eh .ALPHA
-    set_cpu_level,             // 0Fh .186
-    set_cpu_level,             // 10h .286
-    run<emit_start_prologue>,       // 11h .START
-    run<write_dosseg_record>,       // 12h .DOSSEG
-    set_cpu_level,             // 13h .386
-    set_cpu_level,             // 14h .486
-    set_cpu_level,             // 15h .586
-    set_cpu_level,             // 16h .87
-    set_cpu_level,             // 17h .187
-    set_cpu_level,             // 18h .287
-    set_cpu_level,             // 19h .387
-    set_cpu_level,             // 1Ah .8086
-    run<disable_optimizer>,         // 1Bh .OPTOFF
-    run<enable_optimizer>,          // 1Ch .OPTON
-    set_cpu_level,             // 1Dh .286P
-    set_cpu_level,             // 1Eh .386P
-    run<enable_jumps>,              // 1Fh .JUMPS
-    run<emit_dos_exit>,             // 20h .EXIT
-    set_cpu_level,             // 21h .X86
-    run<print_out_message>,         // 22h %OUT
-    run<print_error_message>,       // 23h %ERROR
-    run<encode_loadall>,            // 24h LOADALL
-    run<define_dwords>,             // 25h DD
-    run<set_listing_mode>,          // 26h .LIST
-    run<set_module_title>,          // 27h %TITLE
-    run<print_operand_values>,      // 28h %PRINT
-    run<align_to_page>,             // 29h .PAGE
-    run<encode_far_jump>,           // 2Ah JMPF
-    run<encode_enter>,              // 2Bh ENTER
-    run<encode_far_call>,           // 2Ch CALLF
-    run<define_struct>,             // 2Dh STRUCT
-    run<emit_struct_instance>,      // 2Eh ST
-    run<emit_proc_epilogue>,        // 2Fh .NORET
-    run<enter_protected_mode>,      // 30h .PMODE
-    run<enter_real_mode>,           // 31h .RMODE
-    set_cpu_level,             // 32h .MMX
-    run<set_origin_unfilled>,       // 33h ORGNF
-    run<define_fwords>,             // 34h DF
-    run<declare_publics>,           // 35h .PUBLIC
-    run<align_to_operand>,          // 36h .ALIGN
-    run<emit_address_size_prefix>,  // 37h .ADSIZE
-    run<emit_operand_size_prefix>,  // 38h .OPSIZE
-    run<define_qwords>,             // 39h DQ
-    run<define_tbytes>,             // 3Ah DT
-    run<set_popad_workaround>,      // 3Bh .POPADBUG
-    run<patch_checksum_byte>,       // 3Ch .CHECKSUM
+// Indexed by DirectiveKind, one row per kind; nullptr for .END, which the
+// driver takes.
+static const DirectiveHandler directive_handlers[] = {
+    nullptr,                           // 00h .END
+    run<set_diagnostics_mode>,         // 01h .DIAG
+    run<set_origin_filled>,            // 02h ORG
+    run<define_bytes>,                 // 03h DB
+    run<define_dup_block>,             // 04h DUP
+    run<begin_procedure>,              // 05h PROC
+    run<end_procedure>,                // 06h ENDP
+    run<enter_code_segment>,           // 07h .CODE
+    run<enter_data_segment>,           // 08h .DATA
+    run<select_memory_model>,          // 09h .MODEL
+    run<set_stack_size>,               // 0Ah .STACK
+    run<define_words>,                 // 0Bh DW
+    run<align_to_word>,                // 0Ch .EVEN
+    run<align_to_paragraph>,           // 0Dh .PARA
+    run<enable_alpha_order>,           // 0Eh .ALPHA
+    set_cpu_level,                     // 0Fh .186
+    set_cpu_level,                     // 10h .286
+    run<emit_start_prologue>,          // 11h .START
+    run<write_dosseg_record>,          // 12h .DOSSEG
+    set_cpu_level,                     // 13h .386
+    set_cpu_level,                     // 14h .486
+    set_cpu_level,                     // 15h .586
+    set_cpu_level,                     // 16h .87
+    set_cpu_level,                     // 17h .187
+    set_cpu_level,                     // 18h .287
+    set_cpu_level,                     // 19h .387
+    set_cpu_level,                     // 1Ah .8086
+    run<disable_optimizer>,            // 1Bh .OPTOFF
+    run<enable_optimizer>,             // 1Ch .OPTON
+    set_cpu_level,                     // 1Dh .286P
+    set_cpu_level,                     // 1Eh .386P
+    run<enable_jumps>,                 // 1Fh .JUMPS
+    run<emit_dos_exit>,                // 20h .EXIT
+    set_cpu_level,                     // 21h .X86
+    run<print_out_message>,            // 22h %OUT
+    run<print_error_message>,          // 23h %ERROR
+    run<encode_loadall>,               // 24h LOADALL
+    run<define_dwords>,                // 25h DD
+    run<set_listing_mode>,             // 26h .LIST
+    run<set_module_title>,             // 27h %TITLE
+    run<print_operand_values>,         // 28h %PRINT
+    run<align_to_page>,                // 29h .PAGE
+    run<encode_far_jump>,              // 2Ah JMPF
+    run<encode_enter>,                 // 2Bh ENTER
+    run<encode_far_call>,              // 2Ch CALLF
+    run<define_struct>,                // 2Dh STRUCT
+    run<emit_struct_instance>,         // 2Eh ST
+    run<emit_proc_epilogue>,           // 2Fh .NORET
+    run<enter_protected_mode>,         // 30h .PMODE
+    run<enter_real_mode>,              // 31h .RMODE
+    set_cpu_level,                     // 32h .MMX
+    run<set_origin_unfilled>,          // 33h ORGNF
+    run<define_fwords>,                // 34h DF
+    run<declare_publics>,              // 35h .PUBLIC
+    run<align_to_operand>,             // 36h .ALIGN
+    run<emit_address_size_prefix>,     // 37h .ADSIZE
+    run<emit_operand_size_prefix>,     // 38h .OPSIZE
+    run<define_qwords>,                // 39h DQ
+    run<define_tbytes>,                // 3Ah DT
+    run<set_popad_workaround>,         // 3Bh .POPADBUG
+    run<patch_checksum_byte>,          // 3Ch .CHECKSUM
 };
+static_assert(sizeof directive_handlers / sizeof directive_handlers[0] == DIRECTIVE_KIND_COUNT,
+              "one handler per DirectiveKind");
+
 
 void dispatch_directive(uint8_t kind) {
     if (kind >= DIRECTIVE_KIND_COUNT || directive_handlers[kind] == nullptr) {

@@ -45,6 +45,13 @@ TEST(CpuDirectiveValues, SequencesOfLevels) {
     for (const Case& c : cases) EXPECT_EQ(run_levels(c.kinds), c.mask);
 }
 
+TEST(CpuDirectiveValues, OneRowPerLevelDirective) {
+    const uint8_t kinds[] = {DIR_8086, DIR_186, DIR_286, DIR_286P, DIR_386, DIR_386P, DIR_486,
+                             DIR_586,  DIR_87,  DIR_187, DIR_287,  DIR_387, DIR_MMX,  DIR_X86};
+    static_assert(sizeof kinds == CPU_DIRECTIVE_COUNT);
+    for (int i = 0; i < CPU_DIRECTIVE_COUNT; i++) EXPECT_EQ(cpu_directive_values[i].kind, kinds[i]);
+}
+
 TEST(CpuDirectiveValues, NeverSetsBitsAboveMmxAndKeepsBit0) {
     for (const CpuDirectiveValue& row : cpu_directive_values) {
         for (uint16_t start : {uint16_t{0x0001}, uint16_t{0x1FFF}, uint16_t{0x10FF}}) {
