@@ -1,5 +1,6 @@
 // Memory operands: 16- and 32-bit addressing, displacements, SIB material,
 // forward references, segment overrides and the classes of immediates.
+#include <algorithm>
 #include <string>
 
 #include "memory_operands.h"
@@ -214,6 +215,32 @@ TEST_F(MemoryOperandTest, StrayCharactersEndAsUndefinedNames) {
     for (const char* text : texts) {
         EXPECT_FALSE(evaluate(text)) << text;
         EXPECT_TRUE(reported("error 21h")) << text;
+    }
+}
+
+// Operand texts built from the splitter's delimiters, registers and names, up
+// to the longest field: each one gives a result or an error, never a read
+// outside its buffers (the sanitizer build watches).
+TEST_F(MemoryOperandTest, ArbitraryTextsStayInBounds) {
+    const char* atoms[] = {"[", "]", "+", "-", "*", "(", ")", "->", "BX", "SI", "BP", "EAX",
+                           "ESP", "EBP", "4", "300", "VAR", "X", "ES:", "SIZEOF(", "'", "?", "$"};
+    define_label("VAR", 0x1234);
+    uint32_t seed = 12345;
+    std::string text;
+    for (int pass : {1, 255}) {
+        current_pass = static_cast<uint8_t>(pass);
+        for (int i = 0; i < 3000; i++) {
+            text.clear();
+            const int pieces = 1 + static_cast<int>(seed % 12);
+            for (int k = 0; k < pieces; k++) {
+                seed = seed * 1103515245u + 12345u;
+                text += atoms[(seed >> 16) % (sizeof atoms / sizeof atoms[0])];
+            }
+            if (i % 100 == 0) text += std::string(TOKEN_FIELD_SIZE - 1 - text.size() % 64 - 64, 'A');
+            text.resize(std::min<size_t>(text.size(), TOKEN_FIELD_SIZE - 1));
+            evaluate(text.c_str());
+        }
+        console();
     }
 }
 
