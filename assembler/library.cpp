@@ -7,7 +7,9 @@
 // bounded pieces, so a routine of any length takes no more memory than one
 // piece.
 //
-// Entry points: find_library_routine (first use of an external),
+// Entry points: find_library_external, use_library_routine and
+// library_routine_address (the operand evaluator's view of the routines
+// used), find_library_routine (first use of an external),
 // link_library_routines (after the final pass), library_check_byte,
 // library_name_matches.
 #include "library.h"
@@ -18,6 +20,7 @@
 #include "listing.h"
 #include "messages.h"
 #include "platform.h"
+#include "segments.h"
 #include "state.h"
 
 namespace {
@@ -28,6 +31,7 @@ constexpr ErrorCode ERR_NEEDS_HIGHER_CPU = 0x71;
 constexpr ErrorCode ERR_NOT_IN_LIBRARY = 0x7B;
 constexpr ErrorCode ERR_LIBRARY_FORMAT = 0x8C;
 constexpr ErrorCode ERR_LIBRARY_CHECK_BYTE = 0x8D;
+constexpr ErrorCode ERR_TOO_MANY_ROUTINES = 0x6E;  // too many public/externals
 
 constexpr uint32_t COPY_PIECE = 0x7FFF;  // bytes read from the library at a time
 
@@ -171,6 +175,38 @@ uint8_t library_check_byte(const uint8_t* body, uint32_t length) {
 bool library_name_matches(const char* field, const char* name) {
     size_t length = strnlen(field, LIBRARY_NAME_FIELD);
     return strlen(name) == length && memcmp(field, name, length) == 0;
+}
+
+SymbolEntry* find_library_external(const char* name) {
+    if (memory_model != 0 || !externals_used) return nullptr;
+    for (int i = PREDEFINED_COUNT; i < symbol_count; ++i) {
+        SymbolEntry* symbol = &symbol_table[i];
+        if ((symbol->attr & ATTR_EXTERNAL) && strcmp(symbol->name, name) == 0) return symbol;
+    }
+    return nullptr;
+}
+
+int use_library_routine(SymbolEntry* symbol, bool* first_use) {
+    *first_use = false;
+    for (int i = 0; i < library_routine_count; ++i)
+        if (strcmp(library_routines[i].name, symbol->name) == 0) return i;
+    if (library_routine_count >= LIBRARY_ROUTINE_LIMIT) {
+        report_error(ERR_TOO_MANY_ROUTINES);
+        return -1;
+    }
+    LibraryRoutine& routine = library_routines[library_routine_count];
+    routine.name = symbol->name;
+    routine.length = find_library_routine(symbol->name);
+    routine.offset = library_total;
+    library_total += routine.length;
+    symbol->value = 0x100;
+    *first_use = true;
+    return library_routine_count++;
+}
+
+uint32_t library_routine_address(int index) {
+    uint32_t program_end = current_pass == 1 ? COM_ORIGIN : code_size_pass1;
+    return program_end + library_routines[index].offset;
 }
 
 uint16_t find_library_routine(const char* name) {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "state.h"
+
 constexpr int LIBRARY_HEADER_SIZE = 32;
 constexpr int LIBRARY_NAME_FIELD = 13;
 constexpr uint16_t LIBRARY_MAGIC = 0x5651;  // the bytes 'Q' 'V'
@@ -35,6 +37,18 @@ struct LibraryRecordHeader {
 // (reported here); 1 when the library file could not be opened (reported
 // as 0Ah). Called at the first use of a TINY-model external.
 uint16_t find_library_routine(const char* name);
+
+// The TINY-model external named `name`, or nullptr (also in the SMALL model
+// and before any .EXTERNAL line). The lookup records no cross reference.
+SymbolEntry* find_library_external(const char* name);
+// The index in library_routines of the routine that the TINY-model external
+// `symbol` names: found by name, or recorded at this first use (`first_use`
+// set) with the length find_library_routine gives, the symbol's value then
+// becoming 100h. -1 when the list is full (6Eh).
+int use_library_routine(SymbolEntry* symbol, bool* first_use);
+// Where routine `index` stands: right after the program (whose end is
+// code_size_pass1 in the final pass, 100h while pass 1 runs).
+uint32_t library_routine_address(int index);
 
 // Appends the body of every routine used, in the order of first use, to the
 // target file after the program's bytes (final pass, TINY model, when

@@ -24,12 +24,10 @@ constexpr ErrorCode ERROR_ILLEGAL_SIZE = PASS_SEL_FINAL | 0x17;
 constexpr ErrorCode ERROR_TYPE_ILLEGAL = PASS_SEL_FINAL | 0x23;
 constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
 constexpr ErrorCode ERROR_MATH_IN_OFFSET = PASS_SEL_FIRST | 0x39;
-constexpr ErrorCode ERROR_TOO_MANY_ROUTINES = 0x6E;
 
 constexpr OperandClass UNKNOWN_OPERAND = CLASS_MEM | CLASS_NEAR;  // 1080h
 constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 | CLASS_IMM;
 constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
-constexpr uint32_t PASS1_PROGRAM_END = 0x100;  // where pass 1 places the library routines
 
 // How one step of evaluate_operand ended: it took the text, it was not for
 // this step (the next one tries), or it reported an error (the evaluation
@@ -87,24 +85,14 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
 // A TINY-model external stands for a library routine appended after the
 // program. Its first use records the routine; later uses give its address.
 void evaluate_library_external(SymbolEntry* symbol) {
-    for (int i = 0; i < library_routine_count; i++) {
-        if (strcmp(library_routines[i].name, symbol->name) == 0) {
-            const uint32_t program_end = current_pass == 1 ? PASS1_PROGRAM_END : code_size_pass1;
-            expr_value = static_cast<int64_t>(library_routines[i].offset) + program_end;
-            return;
-        }
-    }
-    if (library_routine_count >= LIBRARY_ROUTINE_LIMIT) {
-        report_error(ERROR_TOO_MANY_ROUTINES);
+    bool first_use = false;
+    int routine = use_library_routine(symbol, &first_use);
+    if (routine < 0) return;
+    if (first_use) {
+        expr_reg = symbol->reg_field;
         return;
     }
-    LibraryRoutine& routine = library_routines[library_routine_count++];
-    routine.name = symbol->name;
-    routine.length = find_library_routine(symbol->name);
-    routine.offset = library_total;
-    library_total += routine.length;
-    symbol->value = 0x100;
-    expr_reg = symbol->reg_field;
+    expr_value = library_routine_address(routine);
 }
 
 // Step 8 of evaluate_operand: a symbol of the table.
@@ -171,6 +159,16 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
             // MOV AX,OFFSET X with X above 64 KB.
             report_error(ERROR_ILLEGAL_SIZE);
         }
+    }
+
+    // A TINY-model external names a library routine: OFFSET gives its address
+    // after the program, and its first use records it for linking.
+    if (SymbolEntry* external = find_library_external(argument)) {
+        bool first_use = false;
+        int routine = use_library_routine(external, &first_use);
+        expr_value = routine < 0 ? 0 : library_routine_address(routine);
+        expr_type = CLASS_IMM;
+        return Step::TAKEN;
     }
 
     if (current_pass == 1) {

@@ -6,7 +6,9 @@ checking what it printed through int 21h and the exit code it ended with.
         --expect-output 'Hello from QVASM!\\r\\n' --expect-rc 7
 
 Exits 0 when both hold, 1 when not, and 77 (a skipped test) when dosbox is
-not installed. Other tests run their own programs the same way, or call
+not installed. With --library ROUTINES the routines (in the text form of
+tests/tools/make_library.py) are written as qvasmc.lib beside the source.
+Other tests run their own programs the same way, or call
 dosbox_run.run_com() directly.
 """
 import argparse
@@ -26,6 +28,7 @@ def main():
     parser.add_argument("--source", required=True)
     parser.add_argument("--expect-output", required=True, help="the text, with \\r and \\n escapes")
     parser.add_argument("--expect-rc", type=int, required=True)
+    parser.add_argument("--library", help="routines to write as qvasmc.lib beside the source")
     opts = parser.parse_args()
     if not dosbox_run.dosbox_available():
         print("SKIPPED: dosbox is not installed (./test.sh installs it)")
@@ -33,6 +36,10 @@ def main():
     with tempfile.TemporaryDirectory(prefix="qvcom") as scratch:
         source = os.path.join(scratch, "PROG.ASM")
         shutil.copyfile(opts.source, source)
+        if opts.library:
+            tools = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools")
+            subprocess.run([sys.executable, os.path.join(tools, "make_library.py"),
+                            os.path.join(scratch, "qvasmc.lib"), opts.library], check=True)
         result = subprocess.run([os.path.abspath(opts.qvasm), "PROG.ASM"], cwd=scratch, capture_output=True)
         image = os.path.join(scratch, "PROG.com")
         if result.returncode != 0 or not os.path.exists(image):
