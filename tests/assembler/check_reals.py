@@ -9,7 +9,7 @@ conversion truncates, so a decimal exactly half-way between two neighbours
 can come out just below the half and round down, and a value below the
 smallest subnormal is +0 however close it lies.
 
-The conversions are printed by real_convert_driver (one "SIZE TEXT" line in,
+The conversions are printed by values_driver (one "real SIZE TEXT" line in,
 one line of hex bytes out). Usage: check_reals.py --driver PATH [--nasm PATH]
 """
 import argparse
@@ -111,7 +111,7 @@ def main():
     parser.add_argument("--nasm", default="nasm")
     args = parser.parse_args()
 
-    lines = "".join("%d %s\n" % (size, text) for size, text, _ in CASES)
+    lines = "".join("real %d %s\n" % (size, text) for size, text, _ in CASES)
     done = subprocess.run([args.driver], input=lines, capture_output=True, text=True, check=True)
     ours = done.stdout.splitlines()
     if len(ours) != len(CASES):
