@@ -315,14 +315,15 @@ TEST_F(ExpressionTest, LongTexts) {
     std::string nested = std::string(511, '(') + "1" + std::string(511, ')');
     ASSERT_TRUE(evaluate_paren_expression(nested.c_str()));
     EXPECT_EQ(expr_value, 1);
-    std::string prefixes = "(" + std::string(1020, '-') + "1)";
+    const std::string prefixes = std::string(1, '(').append(1020, '-').append("1)");
     ASSERT_TRUE(evaluate_paren_expression(prefixes.c_str()));
     EXPECT_EQ(expr_value, 1);
-    const std::string name(1000, 'N');
     current_pass = 1;
-    ASSERT_TRUE(evaluate_paren_expression(("(" + name + ")").c_str()));
+    const std::string name = std::string(1, '(').append(1000, 'N').append(")");
+    ASSERT_TRUE(evaluate_paren_expression(name.c_str()));
     EXPECT_EQ(expr_value, 0x100);
-    ASSERT_TRUE(evaluate_paren_expression(("('" + name + "')").c_str()));
+    const std::string chars = std::string("('").append(1000, 'N').append("')");
+    ASSERT_TRUE(evaluate_paren_expression(chars.c_str()));
     EXPECT_EQ(expr_value, 0);
 
     // nesting beyond any operand field is refused, not a crash
