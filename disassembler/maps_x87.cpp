@@ -4,10 +4,11 @@
 // (the ModRM byte then holds the memory operand); C0h and above selects row
 // ModRM - C0h of x87_register_maps, whose operands are fixed ST registers.
 // Memory sizes: dword 6, qword 7, word 2; 80-bit reals, BCD, environment and
-// state images have no size. Deliberate differences from the published maps:
-// the no-wait forms carry the names fclex, finit, fstenv, fstcw, fsave and
-// fstsw; D9h D8h..DFh are "none"; D9h EBh is fldlpi; the slots of reserved
-// and undocumented encodings have no instruction.
+// state images, and the status word of DDh /7, have no size. Deliberate
+// differences from the published maps: the no-wait forms carry the names
+// fclex, finit, fstenv, fstcw, fsave and fstsw; D9h D8h..DFh are "none";
+// D9h EBh is fldlpi; the slots of reserved and undocumented encodings have
+// no instruction.
 #include "opcode_maps.h"
 
 using namespace notation;
@@ -71,7 +72,7 @@ const OpcodeEntry x87_memory_maps[8][8] = {
         /* DD /4 */ op(M_FRSTOR, M),
         /* DD /5 */ INVALID_ROW,
         /* DD /6 */ op(M_FSAVE, M),
-        /* DD /7 */ op(M_FSTSW, Mw),
+        /* DD /7 */ op(M_FSTSW, M),
     },
     { // DE
         /* DE /0 */ op(M_FIADD, Mw),
