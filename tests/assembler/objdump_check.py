@@ -10,9 +10,14 @@ has objdump decode the bytes. Each statement must decode as one instruction
 with the same mnemonic and operands, and its byte count must equal the
 advance of the location counter.
 
+A row that takes immediates is tried with one of each size class it
+accepts (1, a signed byte, a byte, a word, a value beyond 16 bits).
+
 Rows that no statement can reach (an earlier row of the same name takes
 every operand they accept) and rows whose encoding is this system's own
-choice are listed below with the reason.
+choice are listed below with the reason; so is one rule of the system's
+own: a value beyond 16 bits makes a word operation a dword operation
+(MOV AX,12345h is MOV EAX,12345h).
 
     objdump_check.py --qvasm build/bin/qvasm --table assembler/mnemonic_table.cpp
 """
@@ -48,6 +53,7 @@ SAMPLES = [
     ("!1.5", 0x2000200, "0x3fc00000"),
 ]
 NO_OPERAND = ("", 0x400, "")
+IMMEDIATES = [sample for sample in SAMPLES if sample[1] & 0x200 and not sample[1] & 0x2000000]
 LABEL = "HERE"  # the label on the statement's own line (class 80h)
 
 # Rows that no statement reaches, with why. Key: (name, row number within the name).
@@ -97,6 +103,7 @@ IMPLICIT_OPERANDS = {
     "lods": ("ds:[si]", "ds:[esi]", "al", "ax", "eax"), "ins": ("es:[di]", "es:[edi]", "dx"),
     "outs": ("ds:[si]", "ds:[esi]", "dx"), "aam": ("0xa",), "aad": ("0xa",),
 }
+WIDENED = {"ax": "eax", "dx": "edx", "si": "esi"}
 # Instructions whose two operands objdump may print the other way round.
 SYMMETRIC = {"test", "xchg"}
 
@@ -206,6 +213,18 @@ def statements_for(rows, mode):
             if field4:
                 operands.append(field4)
             result.append((row, index + 1, operands, [a, b]))
+            # The same row with an immediate of each other size class it takes.
+            for slot in (0, 1) if not rel else ():
+                if not chosen[slot][1] & 0x200 or chosen[slot][1] & 0x2000000:
+                    continue
+                for other in IMMEDIATES:
+                    if other[0] == chosen[slot][0]:
+                        continue
+                    variant = list(chosen)
+                    variant[slot] = other
+                    if first_matching_row(rows_of_name, variant[0][1], variant[1][1], field4) == index:
+                        texts = [x[0] for x in variant if x[0]] + ([field4] if field4 else [])
+                        result.append((row, index + 1, texts, variant))
     return result, unreachable
 
 
@@ -408,7 +427,12 @@ def compare(row, mode, chosen, operands, decoded_text, start, label_address):
     if mnemonic != want and mnemonic not in EQUIVALENT_MNEMONICS.get(want, ()):
         return "mnemonic %s, expected %s" % (mnemonic, want)
     expected_operands = []
+    # A value beyond 16 bits makes a word operation a dword one (this system's
+    # own rule): the word register and the word memory operand become dwords.
+    wide_value = any(sample[0] == "12345h" for sample in chosen)
     letter = name[-1]
+    if wide_value and letter == "W" and sizes == ["dword"]:
+        sizes = ["word"]
     sized = letter in SIZE_LETTERS and (name[:-1] in instruction_names or name[:-1] in EXTRA_BASES) and \
         row["op3"] == "OP3_NONE"
     if sized and sizes and name not in UNSIZED and sizes[0] != SIZE_LETTERS[letter]:
@@ -440,6 +464,8 @@ def compare(row, mode, chosen, operands, decoded_text, start, label_address):
         decoded_operands = decoded_operands[1:]  # IMUL r,imm is IMUL r,r,imm
     if want in SYMMETRIC and len(decoded_operands) == 2 and expected_operands == decoded_operands[::-1]:
         decoded_operands = decoded_operands[::-1]
+    if wide_value:
+        expected_operands = [WIDENED.get(o, o) for o in expected_operands]
     expected_operands = [o for o in expected_operands if o not in IMPLICIT_OPERANDS.get(want, ())]
     decoded_operands = [o for o in decoded_operands if o not in IMPLICIT_OPERANDS.get(want, ())]
     if len(expected_operands) != len(decoded_operands) or not all(
