@@ -213,6 +213,12 @@ void define_dup_block() {
     *current_counter += static_cast<uint32_t>(count * static_cast<uint64_t>(size));
     if (token_fields[3][0] == '?') {
         dup_uninit_mark = *current_counter;
+        // An object module can leave the block out: the bytes after it go
+        // into a new record that starts at their own address.
+        if (current_pass == 255 && memory_model == 1 && ledata_record_open()) {
+            uint8_t segment_index = (current_counter == &data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+            open_ledata_record(segment_index, *current_counter);
+        }
         return;
     }
     if (current_pass != 255) return;
