@@ -81,6 +81,7 @@ int symbol_index_used;
 uint16_t equate_slots[SYMBOL_TABLE_SIZE];
 int equate_slot_count;
 bool equate_slots_valid = true;
+int irregular_equate_count;
 
 // ---- code buffer and listing (listing.cpp) ----
 
@@ -250,6 +251,7 @@ void reset_assembler_state() {
     symbol_index_used = 0;
     equate_slot_count = 0;
     equate_slots_valid = true;
+    irregular_equate_count = 0;
 
     // ---- code buffer and listing ----
     code_buffer = nullptr;

@@ -129,6 +129,7 @@ extern int symbol_index_used;                     // buckets in use (stale ones 
 extern uint16_t equate_slots[SYMBOL_TABLE_SIZE];  // slots that became text equates, ascending
 extern int equate_slot_count;                     // entries of equate_slots
 extern bool equate_slots_valid;                   // equate_slots matches the table
+extern int irregular_equate_count;  // listed equates whose names are not plain upper-case words
 
 // ---- code buffer and listing (listing.cpp) ----
 

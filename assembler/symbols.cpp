@@ -118,10 +118,12 @@ void index_slot(int slot) {
 }
 
 void note_equate(int slot) {
-    if (equate_slots_valid && (equate_slot_count == 0 || slot > equate_slots[equate_slot_count - 1]))
+    if (equate_slots_valid && (equate_slot_count == 0 || slot > equate_slots[equate_slot_count - 1])) {
         equate_slots[equate_slot_count++] = (uint16_t)slot;
-    else
+        if (!is_plain_word(symbol_table[slot].name)) ++irregular_equate_count;
+    } else {
         equate_slots_valid = false;
+    }
 }
 
 // Makes slot `slot` a text equate whose text is `text`.
@@ -179,6 +181,7 @@ void build_predefined_symbols() {
     symbol_index_used = 0;
     equate_slot_count = 0;
     equate_slots_valid = true;
+    irregular_equate_count = 0;
     symbol_count = PREDEFINED_COUNT;
     for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
 }
@@ -192,11 +195,25 @@ int lookup_symbol_slot(const char* name) {
     return -1;
 }
 
+bool is_plain_word(const char* name) {
+    if (!*name) return false;
+    for (const char* p = name; *p; ++p) {
+        char c = *p;
+        bool plain = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '@' || c == '_';
+        if (!plain) return false;
+    }
+    return true;
+}
+
 int list_equate_slots(const uint16_t** slots) {
     if (!equate_slots_valid) {
         equate_slot_count = 0;
-        for (int i = PREDEFINED_COUNT; i < symbol_count; ++i)
-            if (symbol_table[i].attr & ATTR_EQU) equate_slots[equate_slot_count++] = (uint16_t)i;
+        irregular_equate_count = 0;
+        for (int i = PREDEFINED_COUNT; i < symbol_count; ++i) {
+            if (!(symbol_table[i].attr & ATTR_EQU)) continue;
+            equate_slots[equate_slot_count++] = (uint16_t)i;
+            if (!is_plain_word(symbol_table[i].name)) ++irregular_equate_count;
+        }
         equate_slots_valid = true;
     }
     *slots = equate_slots;

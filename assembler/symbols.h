@@ -58,6 +58,9 @@ bool declare_externals();
 int lookup_symbol_slot(const char* name);
 // The slots that are text equates, in slot order; returns their number.
 int list_equate_slots(const uint16_t** slots);
+// True when a name is a plain word: upper-case letters, digits, '.', '@' and
+// '_' only. Such a name occurs in a text only as a whole word.
+bool is_plain_word(const char* name);
 
 // The text of a text equate (a symbol with ATTR_EQU).
 const char* symbol_equate_text(int slot);

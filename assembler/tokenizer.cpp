@@ -201,22 +201,58 @@ bool substitute(char* field, const char* name, const char* text) {
     return true;
 }
 
+bool is_live_equate(int slot) {
+    // Slots taken back (STRUCT) or changed since they were listed are passed over.
+    return slot >= PREDEFINED_COUNT && slot < symbol_count && (symbol_table[slot].attr & ATTR_EQU) &&
+           symbol_table[slot].name[0] != '\0';
+}
+
+// The lowest slot from `from` on of an equate whose name is a word of `field`.
+int first_equate_in_field(const char* field, int from) {
+    int best = -1;
+    char word[TOKEN_FIELD_SIZE];
+    for (const char* p = field; *p;) {
+        if (!is_name_char(*p)) {
+            ++p;
+            continue;
+        }
+        size_t n = 0;
+        while (is_name_char(*p)) word[n++] = upper(*p++);
+        word[n] = '\0';
+        int slot = lookup_symbol_slot(word);
+        if (slot >= from && (best < 0 || slot < best) && is_live_equate(slot)) best = slot;
+    }
+    return best;
+}
+
+// Applies the equates to one field in table order: each to the field as the
+// ones before it left it. With only plain-word names (the rule), an equate
+// can occur only as a whole word of the field, so the words are looked up
+// instead of trying every equate.
+bool substitute_field(char* field, const uint16_t* slots, int equate_count) {
+    if (irregular_equate_count == 0) {
+        for (int slot = first_equate_in_field(field, 0); slot >= 0; slot = first_equate_in_field(field, slot + 1))
+            if (!substitute(field, symbol_table[slot].name, symbol_equate_text(slot))) return false;
+        return true;
+    }
+    for (int e = 0; e < equate_count; ++e) {
+        int s = slots[e];
+        if (is_live_equate(s) && !substitute(field, symbol_table[s].name, symbol_equate_text(s))) return false;
+    }
+    return true;
+}
+
 bool substitute_equates() {
     if (strcmp(token_fields[1], ".IFDEF") == 0 || strcmp(token_fields[1], ".IFNDEF") == 0) return true;
     const uint16_t* slots;
     int equate_count = list_equate_slots(&slots);
+    if (equate_count == 0) return true;
     for (int f = 1; f < TOKEN_FIELD_COUNT; ++f) {
         char* field = token_fields[f];
         if (field[0] == '\0' || field[0] == '\'' || field[0] == '"') continue;
-        for (int e = 0; e < equate_count; ++e) {
-            int s = slots[e];
-            // Slots taken back (STRUCT) or changed since they were listed.
-            if (s >= symbol_count || !(symbol_table[s].attr & ATTR_EQU)) continue;
-            if (symbol_table[s].name[0] == '\0') continue;
-            if (!substitute(field, symbol_table[s].name, symbol_equate_text(s))) {
-                report_error(ERR_LINE_TOO_LONG);
-                return false;
-            }
+        if (!substitute_field(field, slots, equate_count)) {
+            report_error(ERR_LINE_TOO_LONG);
+            return false;
         }
     }
     return true;

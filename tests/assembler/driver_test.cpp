@@ -81,4 +81,33 @@ TEST_F(DriverTest, StartsCleanAfterErrorsAndEarlyEnds) {
     EXPECT_EQ(read("prog.com"), "ABC");
 }
 
+// An .ENUM text that no longer fits into the name pool ends the run like a
+// name that does not fit.
+TEST_F(DriverTest, EnumTextBeyondTheNamePoolEndsTheRun) {
+    std::string lines;
+    for (int i = 0; i < 120; ++i) lines += "E" + std::to_string(i) + " EQU " + std::string(1000, 'X') + "\n";
+    write("probe.asm", lines + ".END\n");
+    std::string out;
+    ASSERT_EQ(run({"qvasm", "probe"}, &out), 0);
+    size_t at = out.find("symbol(s), ");
+    ASSERT_NE(at, std::string::npos);
+    int free_bytes = std::stoi(out.substr(at + 11));
+    // Equates of 1-character names that leave 3 bytes: room for the name N,
+    // not for its text "0".
+    std::string fill;
+    for (int room = free_bytes, k = 0; room > 3; ++k) {
+        std::string name = "F" + std::to_string(k);
+        int text = room - 3 - (int)name.size() - 2;  // name and text, each with its NUL
+        if (text > 1000) text = 1000;
+        if (text < 1) break;
+        fill += name + " EQU " + std::string(text, 'F') + "\n";
+        room -= (int)name.size() + 1 + text + 1;
+        ASSERT_TRUE(room == 3 || room > 3 + 5) << room;
+    }
+    write("prog.asm", lines + fill + ".ENUM N\n.END\n");
+    EXPECT_EQ(run({"qvasm", "prog"}, &out), 1);
+    EXPECT_NE(out.find("error 10h"), std::string::npos) << out.substr(0, 300);
+    EXPECT_EQ(out.find("Symbol space free"), std::string::npos);
+}
+
 }  // namespace

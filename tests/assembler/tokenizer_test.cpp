@@ -142,6 +142,14 @@ TEST_F(TokenizerTest, ExpandsOnlyEquatesFurtherDownTheTable) {
     EXPECT_EQ(tokenize(" MOV AX,D")[3], "8");
 }
 
+TEST_F(TokenizerTest, SubstitutesNamesThatAreNoPlainWords) {
+    define_predefined_equate("X", "2");
+    define_predefined_equate("A-B", "1");
+    define_predefined_equate("Y", "A-B");
+    EXPECT_EQ(tokenize(" MOV AX,(A-B+X+Y)")[3], "(1+2+A-B)");
+    EXPECT_EQ(tokenize(" MOV AX,CA-B")[3], "CA-B");
+}
+
 TEST_F(TokenizerTest, RefusesOverlongFieldsAndTooManyFields) {
     std::string line = " DB " + std::string(1024, 'A');
     snprintf(line_text, sizeof line_text, "%s", line.c_str());

@@ -1,0 +1,2 @@
+INCBIN data.bin
+.END
