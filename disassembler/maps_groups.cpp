@@ -11,7 +11,7 @@
 
 using namespace notation;
 
-const OpcodeEntry group_maps[GROUP_COUNT][8] = {
+const OpcodeEntry group_maps[][8] = {
     // GROUP_80: group 1, Eb,Ib
     {
         /* /0 */ op(M_ADD, Eb, Ib),
@@ -343,3 +343,4 @@ const OpcodeEntry group_maps[GROUP_COUNT][8] = {
         /* /7 */ op(M_SFENCE),
     },
 };
+static_assert(sizeof(group_maps) / sizeof(group_maps[0]) == GROUP_COUNT, "one map per group");

@@ -14,7 +14,7 @@
 
 using namespace notation;
 
-const OpcodeEntry one_byte_map[256] = {
+const OpcodeEntry one_byte_map[] = {
     /* 00 */ op(M_ADD, Eb, Gb),
     /* 01 */ op(M_ADD, Ev, Gv),
     /* 02 */ op(M_ADD, Gb, Eb),
@@ -272,4 +272,4 @@ const OpcodeEntry one_byte_map[256] = {
     /* FE */ op(M_GRP),
     /* FF */ op(M_GRP),
 };
-
+static_assert(sizeof(one_byte_map) / sizeof(one_byte_map[0]) == 256, "one row per opcode byte");

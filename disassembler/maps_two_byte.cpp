@@ -15,7 +15,7 @@
 using namespace notation;
 
 // The 0Fh map, indexed by the byte after 0Fh.
-const OpcodeEntry two_byte_map[256] = {
+const OpcodeEntry two_byte_map[] = {
     /* 0F 00 */ op(M_GRP),
     /* 0F 01 */ op(M_GRP),
     /* 0F 02 */ op(M_LAR, Gv, Ew),
@@ -275,7 +275,7 @@ const OpcodeEntry two_byte_map[256] = {
 };
 
 // The forms with a 66h prefix; invalid rows hand the choice on.
-const OpcodeEntry two_byte_map_66[256] = {
+const OpcodeEntry two_byte_map_66[] = {
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -535,7 +535,7 @@ const OpcodeEntry two_byte_map_66[256] = {
 };
 
 // The forms with an F3h prefix.
-const OpcodeEntry two_byte_map_f3[256] = {
+const OpcodeEntry two_byte_map_f3[] = {
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -795,7 +795,7 @@ const OpcodeEntry two_byte_map_f3[256] = {
 };
 
 // The forms with an F2h prefix.
-const OpcodeEntry two_byte_map_f2[256] = {
+const OpcodeEntry two_byte_map_f2[] = {
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -1059,7 +1059,7 @@ const OpcodeEntry two_byte_map_f2[256] = {
 const OpcodeEntry threednow_entry = op_flags(0, M_3DNOW, P, Q);
 
 // The mnemonic of each suffix from 0Ch to BFh; 0 where no instruction has it.
-const uint16_t threednow_suffix_map[180] = {
+const uint16_t threednow_suffix_map[] = {
     /* 0C */ M_PI2FW, M_PI2FD, 0, 0,
     /* 10 */ 0, 0, 0, 0,
     /* 14 */ 0, 0, 0, 0,
@@ -1106,3 +1106,8 @@ const uint16_t threednow_suffix_map[180] = {
     /* B8 */ 0, 0, 0, M_PSWAPD,
     /* BC */ 0, 0, 0, M_PAVGUSB,
 };
+
+static_assert(sizeof(two_byte_map) / sizeof(two_byte_map[0]) == 256, "one row per byte");
+static_assert(sizeof(two_byte_map_66) / sizeof(two_byte_map_66[0]) == 256, "one row per byte");
+static_assert(sizeof(two_byte_map_f3) / sizeof(two_byte_map_f3[0]) == 256, "one row per byte");
+static_assert(sizeof(two_byte_map_f2) / sizeof(two_byte_map_f2[0]) == 256, "one row per byte");

@@ -13,7 +13,7 @@
 
 using namespace notation;
 
-const OpcodeEntry x87_memory_maps[8][8] = {
+const OpcodeEntry x87_memory_maps[][8] = {
     { // D8
         /* D8 /0 */ op(M_FADD, Md),
         /* D8 /1 */ op(M_FMUL, Md),
@@ -96,7 +96,7 @@ const OpcodeEntry x87_memory_maps[8][8] = {
     },
 };
 
-const OpcodeEntry x87_register_maps[8][64] = {
+const OpcodeEntry x87_register_maps[][64] = {
     { // D8
         /* D8 C0 */ op(M_FADD, ST(0), ST(0)),
         /* D8 C1 */ op(M_FADD, ST(0), ST(1)),
@@ -626,3 +626,5 @@ const OpcodeEntry x87_register_maps[8][64] = {
         /* DF FF */ INVALID_ROW,
     },
 };
+static_assert(sizeof(x87_memory_maps) / sizeof(x87_memory_maps[0]) == 8, "escapes D8h..DFh");
+static_assert(sizeof(x87_register_maps) / sizeof(x87_register_maps[0]) == 8, "escapes D8h..DFh");

@@ -59,6 +59,17 @@ static std::vector<MapView> all_maps() {
     return maps;
 }
 
+// A row left out of a map's initializer would be zero: mnemonic 0 is "aaa",
+// which only one-byte 37h has.
+TEST(OpcodeMaps, NoRowIsLeftOut) {
+    int aaa_rows = 0;
+    for (const MapView& map : all_maps())
+        for (int r = 0; r < map.count; r++)
+            aaa_rows += map.rows[r].mnemonic == M_AAA;
+    EXPECT_EQ(aaa_rows, 1);
+    EXPECT_EQ(one_byte_map[0x37].mnemonic, uint32_t(M_AAA));
+}
+
 // Each row names a real mnemonic, uses only known forms, has at most one r/m
 // and one reg operand, and reads only flag bits 0, 1 and 5.
 TEST(OpcodeMaps, RowsAreWellFormed) {
