@@ -224,6 +224,35 @@ TEST_F(LibraryTest, BodiesAreAppendedInTheOrderOfFirstUse) {
     EXPECT_EQ(code_length, 0u);
 }
 
+TEST_F(LibraryTest, RoutinesUsedAreRecordedOnceAndBoundedAtTheirLimit) {
+    write_file("qvasmc.lib", library_bytes(three));
+    static char names[LIBRARY_ROUTINE_LIMIT + 1][8];
+    static SymbolEntry symbols[LIBRARY_ROUTINE_LIMIT + 1];
+    for (int i = 0; i <= LIBRARY_ROUTINE_LIMIT; ++i) {
+        snprintf(names[i], sizeof names[i], i == 0 ? "SECOND" : "R%d", i);
+        symbols[i].name = names[i];
+    }
+    testing::internal::CaptureStdout();
+    bool first_use = false;
+    EXPECT_EQ(use_library_routine(&symbols[0], &first_use), 0);
+    EXPECT_TRUE(first_use);
+    EXPECT_EQ(symbols[0].value, 0x100);
+    EXPECT_EQ(use_library_routine(&symbols[0], &first_use), 0);
+    EXPECT_FALSE(first_use);
+    for (int i = 1; i < LIBRARY_ROUTINE_LIMIT; ++i) use_library_routine(&symbols[i], &first_use);
+    uint16_t errors = error_count;  // 7Bh for each routine the library lacks
+    EXPECT_EQ(use_library_routine(&symbols[LIBRARY_ROUTINE_LIMIT], &first_use), -1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error_count, errors + 1);
+    EXPECT_NE(out.rfind("error 6Eh"), std::string::npos);
+    EXPECT_EQ(library_routine_count, LIBRARY_ROUTINE_LIMIT);
+    EXPECT_EQ(library_total, 3u);  // SECOND; the routines not found take no room
+    EXPECT_EQ(library_routine_address(0), 0x100u);  // pass 1: right after 100h
+    current_pass = 255;
+    code_size_pass1 = 0x1234;
+    EXPECT_EQ(library_routine_address(1), 0x1237u);
+}
+
 TEST_F(LibraryTest, LinkWithoutTheFileIsAnErrorOnlyWhenRoutinesAreUsed) {
     target_file = tmpfile();
     current_pass = 255;
