@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "directives.h"
+#include "driver.h"
 #include "errors.h"
 #include "listing.h"
 #include "messages.h"
@@ -82,7 +83,11 @@ static bool read_back_target_bytes(uint32_t position, uint8_t* bytes, uint32_t c
 static void rewrite_target_bytes(uint32_t position, const uint8_t* bytes, uint32_t count) {
     if (target_file == nullptr) return;
     long end = ftell(target_file);
-    if (fseek(target_file, static_cast<long>(position), SEEK_SET) == 0) fwrite(bytes, 1, count, target_file);
+    if (fseek(target_file, static_cast<long>(position), SEEK_SET) != 0) {
+        report_write_error();
+        return;
+    }
+    write_target_bytes(bytes, count);
     fseek(target_file, end, SEEK_SET);
 }
 

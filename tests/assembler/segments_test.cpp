@@ -10,6 +10,7 @@
 #include "data_defs.h"
 #include "directives.h"
 #include "mnemonic_table.h"
+#include "operand_fixture.h"
 #include "segments.h"
 #include "state.h"
 
@@ -269,6 +270,53 @@ TEST_F(LayoutTest, DupZeroCountIsADiagnostic) {
     EXPECT_EQ(error_count, 0);
     EXPECT_EQ(diagnostic_count, 1);
     EXPECT_EQ(code_counter, 0x100u);
+}
+
+// ---- directives that evaluate their operand again ----
+
+class OperandDirectiveTest : public OperandFixture {
+protected:
+    void SetUp() override {
+        OperandFixture::SetUp();
+        current_pass = 255;
+        segment_state = SEG_MODEL_GIVEN | SEG_CODE_ACTIVE;
+    }
+};
+
+TEST_F(OperandDirectiveTest, StackSizes) {
+    struct Case {
+        const char* operand;
+        uint16_t size;
+        bool refused;
+    };
+    const Case cases[] = {{"100", 100, false}, {"101", 104, false}, {"", 256, false},       {"63", 256, true},
+                          {"0FFFCh", 0xFFFC, false}, {"0FFFDh", 256, true}, {"10000h", 256, true}};
+    for (const Case& c : cases) {
+        stack_size = 256;
+        error_count = 0;
+        set_fields({"", ".STACK", c.operand});
+        dispatch_directive(DIR_STACK);
+        EXPECT_EQ(stack_size, c.size) << c.operand;
+        EXPECT_EQ(error_count, c.refused ? 1 : 0) << c.operand;
+    }
+}
+
+TEST_F(OperandDirectiveTest, ExitStubs) {
+    struct Case {
+        const char* operand;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {{"", {0xB4, 0x4C, 0xCD, 0x21}},
+                          {"1", {0xB8, 0x01, 0x4C, 0xCD, 0x21}},
+                          {"-1", {0xB8, 0xFF, 0x4C, 0xCD, 0x21}}};
+    for (const Case& c : cases) {
+        code_length = 0;
+        code_counter = 0x100;
+        set_fields({"", ".EXIT", c.operand});
+        dispatch_directive(DIR_EXIT);
+        EXPECT_EQ(std::vector<uint8_t>(code_buffer, code_buffer + code_length), c.bytes) << c.operand;
+        EXPECT_EQ(code_counter, 0x100 + c.bytes.size());
+    }
 }
 
 }  // namespace
