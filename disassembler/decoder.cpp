@@ -8,25 +8,19 @@
 // instruction, makes the whole instruction one data byte.
 #include "decoder.h"
 
+#include <cstddef>
+
 #include "state.h"
 
 namespace {
 
 constexpr int MAX_PREFIX_BYTES = 14;
 
-// The decoder's view of the bytes: where the buffer ends, and whether a fetch
-// has run past it.
+// The end of the buffer being decoded: no byte at or behind it is read.
 const uint8_t* input_end;
-bool input_truncated;
 
-// True when the n bytes at p lie inside the buffer; otherwise marks the
-// instruction as truncated.
-inline bool have_bytes(const uint8_t* p, int n) {
-    if (input_end - p >= n)
-        return true;
-    input_truncated = true;
-    return false;
-}
+// True when the n bytes at p lie inside the buffer.
+inline bool have_bytes(const uint8_t* p, ptrdiff_t n) { return input_end - p >= n; }
 
 bool is_rm_form(uint8_t form) {
     return form == FORM_E || form == FORM_M || form == FORM_R || form == FORM_W ||
@@ -315,96 +309,101 @@ void clear_decoded_instruction(DecodedInstruction* insn) {
     size_qualifier_pending = 0;
 }
 
+namespace {
+
+// Records one prefix byte; false when the byte is no prefix.
+bool record_prefix(uint8_t b, DecodedInstruction* insn) {
+    switch (b) {
+    case 0x26: insn->segment_override = KIND_SEGMENT + 0; return true;
+    case 0x2E: insn->segment_override = KIND_SEGMENT + 1; return true;
+    case 0x36: insn->segment_override = KIND_SEGMENT + 2; return true;
+    case 0x3E: insn->segment_override = KIND_SEGMENT + 3; return true;
+    case 0x64: insn->segment_override = KIND_SEGMENT + 4; return true;
+    case 0x65: insn->segment_override = KIND_SEGMENT + 5; return true;
+    case 0x66: prefix_opsize = true; return true;
+    case 0x67: prefix_adsize = true; return true;
+    case 0xF0: prefix_lock = true; return true;
+    case 0xF3: prefix_rep = true; return true;
+    case 0xF2: prefix_repne = true; return true;
+    default: return false;
+    }
+}
+
+// Prefix stage: returns the position of the first byte that is no prefix, or
+// nullptr at the fifteenth prefix byte or at the end of the buffer.
+const uint8_t* scan_prefixes(const uint8_t* p, DecodedInstruction* insn) {
+    for (int count = 0; have_bytes(p, 1); count++, p++) {
+        if (!record_prefix(*p, insn))
+            return p;
+        if (count == MAX_PREFIX_BYTES)
+            return nullptr; // an instruction has at most 14 prefix bytes
+    }
+    return nullptr;
+}
+
+// All stages behind the prefixes; returns the position behind the
+// instruction, or nullptr when the bytes are no instruction or run past the
+// buffer.
+const uint8_t* decode_stages(const uint8_t* p, DecodedInstruction* insn) {
+    p = scan_prefixes(p, insn);
+    if (!p)
+        return nullptr;
+    const uint8_t* last_opcode_byte = nullptr;
+    const OpcodeEntry* row = lookup_opcode_entry(p, input_end, &last_opcode_byte);
+    if (!row || row->mnemonic == M_INVALID)
+        return nullptr;
+    p = last_opcode_byte + 1;
+    insn->mnemonic = row->mnemonic;
+    size_suffix = (row->flags & SIZE_LETTER) != 0;
+    // A 66h or 67h that no prefixed map took changes the size.
+    if (prefix_opsize)
+        operand_size = operand_size == 32 ? 16 : 32;
+    if (prefix_adsize)
+        address_size = address_size == 32 ? 16 : 32;
+    p = decode_operands(p, insn, row);
+    if (!p)
+        return nullptr;
+    if (size_suffix)
+        insn->operands[0].size = operand_size == 32 ? SIZE_DWORD : SIZE_WORD;
+    if (row->flags & TAKES_OPERAND_SIZE)
+        prefix_opsize = false;
+    if (row->flags & TAKES_ADDRESS_SIZE)
+        prefix_adsize = false;
+    if (insn->mnemonic == M_3DNOW) {
+        // The suffix byte behind the operands names the instruction.
+        if (!have_bytes(p, 1))
+            return nullptr;
+        insn->mnemonic = map_3dnow_suffix(*p++);
+        if (insn->mnemonic == M_NONE)
+            return nullptr;
+    }
+    return p;
+}
+
+} // namespace
+
 const uint8_t* decode_instruction(const uint8_t* start, const uint8_t* end,
                                   DecodedInstruction* insn) {
     clear_decoded_instruction(insn);
     input_end = end;
-    input_truncated = false;
-    const uint8_t* p = start;
-
+    const uint8_t* next;
     if (end - start >= 2 && start[0] == 0xF3 && start[1] == 0x90) {
         insn->mnemonic = M_PAUSE;
-        current_offset += 2;
-        return start + 2;
+        next = start + 2;
+    } else {
+        next = decode_stages(start, insn);
     }
-
-    // Prefix stage.
-    for (int count = 0;; count++) {
-        if (!have_bytes(p, 1))
-            break;
-        uint8_t b = *p;
-        switch (b) {
-        case 0x26: insn->segment_override = KIND_SEGMENT + 0; break;
-        case 0x2E: insn->segment_override = KIND_SEGMENT + 1; break;
-        case 0x36: insn->segment_override = KIND_SEGMENT + 2; break;
-        case 0x3E: insn->segment_override = KIND_SEGMENT + 3; break;
-        case 0x64: insn->segment_override = KIND_SEGMENT + 4; break;
-        case 0x65: insn->segment_override = KIND_SEGMENT + 5; break;
-        case 0x66: prefix_opsize = true; break;
-        case 0x67: prefix_adsize = true; break;
-        case 0xF0: prefix_lock = true; break;
-        case 0xF3: prefix_rep = true; break;
-        case 0xF2: prefix_repne = true; break;
-        default: goto prefixes_done;
-        }
-        if (count == MAX_PREFIX_BYTES) {
-            decode_invalid = true; // the fifteenth prefix byte
-            break;
-        }
-        p++;
-    }
-prefixes_done:
-
-    const OpcodeEntry* row = nullptr;
-    if (!decode_invalid && !input_truncated) {
-        const uint8_t* last_opcode_byte = nullptr;
-        row = lookup_opcode_entry(p, end, &last_opcode_byte);
-        if (!row)
-            input_truncated = true;
-        else if (row->mnemonic == M_INVALID)
-            decode_invalid = true;
-        else
-            p = last_opcode_byte + 1;
-    }
-
-    if (row && !decode_invalid && !input_truncated) {
-        insn->mnemonic = row->mnemonic;
-        size_suffix = (row->flags & SIZE_LETTER) != 0;
-        if (prefix_opsize)
-            operand_size = operand_size == 32 ? 16 : 32;
-        if (prefix_adsize)
-            address_size = address_size == 32 ? 16 : 32;
-        p = decode_operands(p, insn, row);
-        if (!p) {
-            decode_invalid = true;
-        } else {
-            if (size_suffix)
-                insn->operands[0].size = operand_size == 32 ? SIZE_DWORD : SIZE_WORD;
-            if (row->flags & TAKES_OPERAND_SIZE)
-                prefix_opsize = false;
-            if (row->flags & TAKES_ADDRESS_SIZE)
-                prefix_adsize = false;
-            if (insn->mnemonic == M_3DNOW) {
-                if (!have_bytes(p, 1)) {
-                    decode_invalid = true;
-                } else {
-                    insn->mnemonic = map_3dnow_suffix(*p++);
-                    if (insn->mnemonic == M_NONE)
-                        decode_invalid = true;
-                }
-            }
-        }
-    }
-
-    if (decode_invalid || input_truncated) {
+    if (!next) {
+        // No instruction (or one cut off by the end of the buffer): the first
+        // byte is listed as data, and decoding goes on behind it.
         clear_decoded_instruction(insn);
         decode_invalid = true;
         insn->mnemonic = M_DB;
         insn->operands[0].kind = KIND_IMM8;
         insn->operands[0].size = SIZE_NONE;
         insn->operands[0].bytes = start;
-        p = start + 1;
+        next = start + 1;
     }
-    current_offset += uint32_t(p - start);
-    return p;
+    current_offset += uint32_t(next - start);
+    return next;
 }
