@@ -5,8 +5,9 @@ It checks every record (length inside the file, checksum, LEDATA with at most
 1024 data bytes and a 00h checksum byte), the record order (THEADR first,
 MODEND last, names before the segments that use them, a FIXUPP only after a
 LEDATA), every index reference (names, segments, groups, externals) and that
-each fixup's location lies in the data of the LEDATA record before it. It
-prints one block of text per record, so a golden comparison names the record
+each fixup's location lies in the data of the LEDATA record before it, and
+that each LEDATA record's data lies inside its segment's length. It prints
+one block of text per record, so a golden comparison names the record
 and the field that differ.
 
   omfdump.py FILE      prints the dump; problems go to stderr, exit code 1
@@ -25,6 +26,7 @@ class Module:
     def __init__(self):
         self.names = [None]       # LNAMES, 1-based
         self.segments = [None]    # SEGDEF name indices
+        self.lengths = [None]     # SEGDEF lengths
         self.groups = [None]
         self.externals = [None]
         self.last_data = None     # (segment, offset, length) of the LEDATA before
@@ -75,6 +77,7 @@ def dump_segdef(m, at, body):
     for index, what in ((name, "segment name"), (cls, "class name"), (ovl, "overlay name")):
         m.check_index(at, m.names, index, what)
     m.segments.append(name)
+    m.lengths.append(length if length or not acbp & 2 else 0x10000)
     m.out.append("SEGDEF %d %s class %s acbp %02Xh length %04Xh" %
                  (len(m.segments) - 1, m.name(name), m.name(cls), acbp, length))
 
@@ -129,6 +132,9 @@ def dump_ledata(m, at, body):
     m.check_index(at, m.segments, segment, "LEDATA segment")
     if len(data) > LEDATA_DATA_LIMIT:
         m.problem(at, "LEDATA with %d data bytes" % len(data))
+    if 0 < segment < len(m.lengths) and offset + len(data) > m.lengths[segment]:
+        m.problem(at, "LEDATA data up to %05Xh beyond the segment length %04Xh" %
+                  (offset + len(data), m.lengths[segment]))
     m.last_data = (segment, offset, len(data))
     m.out.append("LEDATA segment %d %s offset %04Xh, %d bytes" % (segment, segment_name(m, segment), offset, len(data)))
     for i in range(0, len(data), 16):
