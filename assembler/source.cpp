@@ -41,13 +41,15 @@ void unquote_single(const char* field, char* out, size_t size) {
         snprintf(out, size, "%s", field);
 }
 
-// Opens the conditional level of .IF and its relatives, whose condition is
-// `holds`; the new level starts with the state of the enclosing one.
+// Opens the level of .IF and its relatives. It starts with the state of the
+// enclosing level, which governs the reports made while its operands are
+// evaluated and stays when they are no constant.
 void open_level() {
     ++cond_depth;
     cond_stack[cond_depth] = cond_stack[cond_depth - 1] != 0;
 }
 
+// The level is on when its condition holds and the enclosing level is on.
 void set_level(bool holds) { cond_stack[cond_depth] = holds && cond_stack[cond_depth - 1] != 0; }
 
 // Evaluates the constant operand of field `f`; false (38h reported) when it is none.

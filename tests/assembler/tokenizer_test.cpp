@@ -190,4 +190,26 @@ TEST_F(TokenizerTest, OptimizerLeavesOtherFormsAlone) {
     EXPECT_STREQ(token_fields[1], "PUSH");
 }
 
+// Lines of arbitrary bytes drawn from the characters the rules act on, up to
+// the longest line, with equates that grow the fields: every field stays
+// NUL-terminated within its bounds (the sanitizer build checks the writes).
+TEST_F(TokenizerTest, ArbitraryLinesStayInBounds) {
+    define_predefined_equate("A", std::string(300, 'B').c_str());
+    define_predefined_equate("B", "A A");
+    static const char alphabet[] = " ,;'\"()[]:.%@ABab09\t\x01";
+    uint32_t seed = 12345;
+    for (int round = 0; round < 400; ++round) {
+        int len = (int)((seed = seed * 1103515245u + 12345u) >> 8) % (MAX_LINE_LENGTH + 1);
+        for (int i = 0; i < len; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            line_text[i] = alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+        }
+        line_text[len] = '\0';
+        current_pass = round % 2 ? 255 : 1;
+        tokenize_line(round % 3 != 0);
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f)
+            ASSERT_LT(strnlen(token_fields[f], TOKEN_FIELD_SIZE), (size_t)TOKEN_FIELD_SIZE);
+    }
+}
+
 }  // namespace
