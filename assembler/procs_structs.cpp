@@ -197,7 +197,10 @@ int member_count(int row) {
 // Gives back the symbol that the driver defined for the STRUCT line's label
 // just before: only when the last slot is that label, its name the last one
 // in the pool and its value the location counter, so that a label the table
-// refused (or a line without label) takes back nothing.
+// refused (or a line without label) takes back nothing. (A refused label
+// cannot be told from a label of the same name defined at the same address
+// on the line just before; that line's symbol is then taken back, after
+// the 1Eh of the refusal.)
 void take_back_line_label() {
     const char* label = token_fields[0];
     if (label[0] == '\0' || symbol_count <= PREDEFINED_COUNT) return;
