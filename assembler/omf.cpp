@@ -228,13 +228,15 @@ void end_ledata_record() {
 }
 
 void start_ledata_record(uint8_t segment_index, uint32_t offset) {
+    bool previous_had_slot = ledata_has_slot;
     ledata_has_slot = ledata_patch_count < LEDATA_PATCH_SLOTS;
     uint32_t position = target_position() + 1;
     if (ledata_has_slot) {
         ledata_patch_list[ledata_patch_count].position = position;
         ledata_patch_list[ledata_patch_count].length = 0;
         ++ledata_patch_count;
-    } else {
+    } else if (previous_had_slot) {
+        // Once, for the first record the list cannot hold.
         report_error(ERR_TOO_MANY_RECORDS);
     }
     // Type, length 0 (patched at the end), segment index, offset.

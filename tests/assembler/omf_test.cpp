@@ -344,7 +344,7 @@ TEST_F(OmfTest, LedataLengthsArePatchedAtTheEnd) {
 
 TEST_F(OmfTest, MoreLedataRecordsThanThePatchListHoldsIsAnError) {
     testing::internal::CaptureStdout();
-    for (int i = 0; i <= LEDATA_PATCH_SLOTS; ++i) {
+    for (int i = 0; i < LEDATA_PATCH_SLOTS + 10; ++i) {
         open_ledata_record(OMF_SEGMENT_CODE, 0);
         flush_line({0x90});
     }
