@@ -58,18 +58,14 @@ struct DataForm {
     RealAction reals[3];    // for "!" (4), "#" (8) and "@" (10) constants
 };
 
-static const DataForm form_db = {1, 1, true, true, RANGE_EVERY, -0x80, 0xFF,
-                                 {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
-static const DataForm form_dw = {2, 2, false, true, RANGE_INTEGERS, -0x8000, 0xFFFF,
-                                 {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
-static const DataForm form_dd = {4, 4, false, false, RANGE_NONE, 0, 0,
-                                 {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
-static const DataForm form_df = {6, 6, false, false, RANGE_EVERY, -0x800000, 0xFFFFFF,
-                                 {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
-static const DataForm form_dq = {8, 8, false, false, RANGE_NONE, 0, 0,
-                                 {REAL_WRITE, REAL_WRITE, REAL_REFUSED}};
-static const DataForm form_dt = {10, 4, false, false, RANGE_NONE, 0, 0,
-                                 {REAL_WRITE, REAL_WRITE, REAL_WRITE}};
+// Columns: item size, integer bytes written, integers need CLASS_IMM8, %FILE
+// taken, range test and its bounds, what "!", "#" and "@" reals give.
+static const DataForm form_db = {1, 1, true, true, RANGE_EVERY, -0x80, 0xFF, {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
+static const DataForm form_dw = {2, 2, false, true, RANGE_INTEGERS, -0x8000, 0xFFFF, {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
+static const DataForm form_dd = {4, 4, false, false, RANGE_NONE, 0, 0, {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
+static const DataForm form_df = {6, 6, false, false, RANGE_EVERY, -0x800000, 0xFFFFFF, {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
+static const DataForm form_dq = {8, 8, false, false, RANGE_NONE, 0, 0, {REAL_WRITE, REAL_WRITE, REAL_REFUSED}};
+static const DataForm form_dt = {10, 4, false, false, RANGE_NONE, 0, 0, {REAL_WRITE, REAL_WRITE, REAL_WRITE}};
 
 // True when `text` is %FILE, in any case.
 static bool is_file_keyword(const char* text) {
