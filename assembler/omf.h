@@ -46,9 +46,10 @@ bool ledata_record_open();
 // Writes program bytes to the target file. With a LEDATA record open they
 // become its data: a record is split before it would pass 1024 data bytes
 // (never through a fixed-up word), and after the call that brings it to 512
-// bytes it is closed and the next one opened at the segment's counter. With
-// no record open the bytes are a record of their own (.DOSSEG's comment) and
-// are written as they are.
+// bytes it is closed and the next one opened at the segment's counter (just
+// before the next bytes, so that a fixup added after the flush still finds
+// its word). With no record open the bytes are a record of their own
+// (.DOSSEG's comment before the first segment) and are written as they are.
 void write_ledata_bytes(const uint8_t* bytes, uint32_t length);
 // After MODEND: writes the final length of every LEDATA record at its place
 // in the target file.
