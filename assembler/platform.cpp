@@ -49,7 +49,9 @@ void install_exit_hooks() {
 
 bool enter_raw_mode() {
     if (terminal_raw) return true;
-    if (!isatty(STDIN_FILENO)) return false;
+    // Whether standard input is a terminal does not change during the process.
+    static const bool is_terminal = isatty(STDIN_FILENO);
+    if (!is_terminal) return false;
     if (tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
     struct termios raw = saved_mode;
     raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO);

@@ -116,7 +116,7 @@ int read_source_line() {
 }
 
 void make_full_path(char* name, size_t size) {
-    char full[FILE_NAME_SIZE];
+    char full[FULL_PATH_SIZE];
     if (!platform_full_path(name, full, sizeof full)) return;
     snprintf(name, size, "%s", full);
 }
@@ -195,8 +195,8 @@ bool open_include_file() {
     }
     char name[TOKEN_FIELD_SIZE];
     unquote_single(token_fields[1], name, sizeof name);
-    char formed_path[FILE_NAME_SIZE];
-    char full[FILE_NAME_SIZE];
+    char formed_path[FULL_PATH_SIZE];
+    char full[FULL_PATH_SIZE];
     bool formed = platform_full_path(name, formed_path, sizeof formed_path);
     // The file the name stands for (a case-insensitive match when the
     // upper-cased name does not exist), so that the main source or an open

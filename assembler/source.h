@@ -7,7 +7,10 @@
 // Reads the next logical line of the current file into line_text; its
 // length, or a negative value at the end of the file.
 int read_source_line();
-// Replaces the name in `name` (a buffer of `size` bytes) by its full path.
+constexpr size_t FULL_PATH_SIZE = 256;  // a full path holds 255 characters at most
+
+// Replaces the name in `name` (a buffer of `size` bytes) by its full path;
+// unchanged when the path cannot be formed or is longer than 255 characters.
 void make_full_path(char* name, size_t size);
 // Reads past a COMMENT block; false when the file ended first.
 bool skip_comment_block();
