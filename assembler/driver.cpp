@@ -176,7 +176,7 @@ void run_pass1() {
             assemble_statement();
             emit_trailing_immediate();
             check_output_in_segment(counter_before);
-            if (!in_proc) segment_state |= 0x08;
+            if (!in_proc) segment_state |= SEG_CODE_OUTSIDE_PROC;
         }
     }
 }
@@ -189,7 +189,7 @@ void add_fixup_of_field3() {
     bool instruction = statement_encoded && token_fields[1][0];
     for (uint8_t kind = 0; kind < 3; ++kind) {
         if (!field_is(3, kinds[kind]) && !(instruction && field_is(2, kinds[kind]))) continue;
-        if (memory_model == 1)
+        if (memory_model == MODEL_SMALL)
             add_segment_fixup(*current_counter - 2, kind);
         else
             report_error(ERR_NOT_IN_COM);
@@ -251,7 +251,7 @@ bool start_final_pass(int argc, char** argv) {
     parse_command_line(argc - 1, argv, 3);
     symbol_table[SLOT_PASS].value = 1;
 
-    if (memory_model == 1) {
+    if (memory_model == MODEL_SMALL) {
         size_t n = strcspn(target_name, ".");
         snprintf(target_name + n, FILE_NAME_SIZE - n, ".obj");
     }
@@ -262,7 +262,7 @@ bool start_final_pass(int argc, char** argv) {
         return false;
     }
     snprintf(opened_target_name, sizeof opened_target_name, "%s", target_name);
-    if (memory_model == 1) {
+    if (memory_model == MODEL_SMALL) {
         code_length = 0;
         ledata_patch_count = 0;
         write_theadr_record(module_name);
@@ -292,7 +292,7 @@ void finish_com_image() {
     if (externals_used) link_library_routines();
     write_target_bytes(code_buffer, code_length);
     code_length = 0;
-    if (segment_state & 0x80) rewrite_start_stub();
+    if (segment_state & SEG_START_USED) rewrite_start_stub();
 }
 
 void finish_object_module() {
@@ -314,9 +314,9 @@ void finish_object_module() {
 
 void finish_output() {
     if (!syntax_only) {
-        if (memory_model == 0)
+        if (memory_model == MODEL_TINY)
             finish_com_image();
-        else if (memory_model == 1)
+        else if (memory_model == MODEL_SMALL)
             finish_object_module();
         else
             report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL);

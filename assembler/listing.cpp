@@ -15,6 +15,7 @@
 #include "messages.h"
 #include "omf.h"
 #include "platform.h"
+#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -81,14 +82,14 @@ void emit_word(uint16_t value) { append_bytes(value, 2); }
 void emit_dword(uint32_t value) { append_bytes(value, 4); }
 
 void emit_imm8(uint16_t value) {
-    if ((uint16_t)(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | 0x78);
+    if ((uint16_t)(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
     emit_byte((uint8_t)value);
 }
 
 void flush_code_buffer() {
     if (current_pass != 255) return;
     if (listing_active && list_file) write_listing_line();
-    if (memory_model == 1)
+    if (memory_model == MODEL_SMALL)
         write_ledata_bytes(code_buffer, code_length);
     else
         write_target_bytes(code_buffer, code_length);

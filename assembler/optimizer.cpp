@@ -15,6 +15,7 @@
 #include "literals.h"
 #include "messages.h"
 #include "operands.h"
+#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -50,7 +51,7 @@ void optimize_line() {
         return;
     }
     if (strcmp(mnemonic, "INT") == 0 && evaluate_operand(token_fields[2], 2, false) && expr_value == 0x20 &&
-        !(segment_state & 0x80) && memory_model == 0) {
+        !(segment_state & SEG_START_USED) && memory_model == MODEL_TINY) {
         strcpy(mnemonic, "RET");
         token_fields[2][0] = '\0';
         note_rewrite();

@@ -17,6 +17,7 @@
 #include "omf.h"
 #include "operands.h"
 #include "platform.h"
+#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -255,9 +256,9 @@ bool include_binary_file() {
         return true;
     }
     // In the object module the bytes need a LEDATA record of a segment.
-    bool object_module = memory_model == 1;
-    if (object_module && (segment_state & 0x60) == 0) {
-        report_error(PASS_SEL_FINAL | 0x52);
+    bool object_module = memory_model == MODEL_SMALL;
+    if (object_module && (segment_state & (SEG_DATA_ACTIVE | SEG_CODE_ACTIVE)) == 0) {
+        report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
         fclose(f);
         return true;
     }

@@ -11,6 +11,7 @@
 #include "driver.h"
 #include "errors.h"
 #include "messages.h"
+#include "segments.h"
 
 // Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
 // BP/CH 5, SI/DH 6, DI/BH 7. Columns: name, value, reg_field, type, attr.
@@ -352,7 +353,7 @@ bool define_enum_constants() {
 
 bool declare_externals() {
     if (strcmp(token_fields[1], ".EXTERNAL") != 0) return false;
-    if ((segment_state & 0x10) == 0) {
+    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
         report_error((ErrorCode)(PASS_SEL_FINAL | ERR_NEED_MODEL));
         return true;
     }
@@ -368,7 +369,7 @@ bool declare_externals() {
         define_symbol(token_fields[f], 0);
         if (find_symbol(token_fields[f])) symbol_table[found_symbol].attr = ATTR_EXTERNAL;
     }
-    if (memory_model == 1) {
+    if (memory_model == MODEL_SMALL) {
         for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
             if (external_count >= EXTERNAL_LIST_SIZE) {
                 report_error(ERR_TOO_MANY_EXTERNALS);
