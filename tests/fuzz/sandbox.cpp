@@ -1,0 +1,140 @@
+// sandbox.cpp: the scratch directory of the assembler's fuzz targets, the
+// wrapped fopen and remove that keep every file access inside it, and the
+// input's split into files (see sandbox.h).
+#include "sandbox.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "driver.h"
+
+extern "C" FILE* __real_fopen(const char* name, const char* mode);
+extern "C" int __real_remove(const char* name);
+
+namespace {
+
+std::string sandbox;  // absolute path of the scratch directory, "" before the first call
+
+void remove_sandbox() {
+    if (sandbox.empty()) return;
+    enter_sandbox();  // empties it
+    if (chdir("/") == 0) rmdir(sandbox.c_str());
+}
+
+void empty_sandbox() {
+    DIR* dir = opendir(sandbox.c_str());
+    if (!dir) return;
+    while (dirent* entry = readdir(dir)) {
+        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+        std::string path = sandbox + "/" + entry->d_name;
+        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+    }
+    closedir(dir);
+}
+
+// `name` as an absolute path with ".", ".." and repeated '/' resolved by
+// their text alone (the sandbox holds no symbolic links).
+std::string lexical_path(const char* name) {
+    std::string whole = name[0] == '/' ? std::string(name) : sandbox + "/" + name;
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= whole.size()) {
+        size_t end = whole.find('/', at);
+        if (end == std::string::npos) end = whole.size();
+        std::string part = whole.substr(at, end - at);
+        if (part == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (const std::string& part : parts) out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+bool inside_sandbox(const char* name) {
+    if (sandbox.empty()) return true;  // before the first input: the fuzzer's own files
+    std::string path = lexical_path(name);
+    return path == sandbox || path.compare(0, sandbox.size() + 1, sandbox + "/") == 0;
+}
+
+}  // namespace
+
+extern "C" FILE* __wrap_fopen(const char* name, const char* mode) {
+    if (!inside_sandbox(name)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return __real_fopen(name, mode);
+}
+
+extern "C" int __wrap_remove(const char* name) {
+    if (!inside_sandbox(name)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return __real_remove(name);
+}
+
+const char* enter_sandbox() {
+    if (sandbox.empty()) {
+        const char* base = getenv("QV_FUZZ_DIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvfuzz.XXXXXX";
+        std::vector<char> path(pattern.begin(), pattern.end());
+        path.push_back('\0');
+        if (!mkdtemp(path.data()) || chdir(path.data()) != 0) {
+            perror("fuzz sandbox");
+            abort();
+        }
+        sandbox = path.data();
+        atexit(remove_sandbox);
+    } else {
+        empty_sandbox();
+    }
+    // A variable of the fuzzer's own environment must not change the runs.
+    unsetenv("QVASM");
+    unsetenv("LIB");
+    return sandbox.c_str();
+}
+
+void write_sandbox_file(const char* name, std::string_view data) {
+    std::string path = sandbox + "/" + name;
+    FILE* f = __real_fopen(path.c_str(), "wb");
+    if (!f) {
+        perror(path.c_str());
+        abort();
+    }
+    if (!data.empty()) fwrite(data.data(), 1, data.size(), f);
+    fclose(f);
+}
+
+std::vector<std::string_view> split_files(const uint8_t* data, size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string_view> files;
+    for (;;) {
+        size_t mark = text.find(FILE_MARK);
+        if (mark == std::string_view::npos) break;
+        files.push_back(text.substr(0, mark + 1));  // the line's end stays with its file
+        text.remove_prefix(mark + FILE_MARK.size());
+    }
+    files.push_back(text);
+    return files;
+}
+
+int run_qvasm(const std::vector<const char*>& words) {
+    std::vector<std::string> store;
+    store.push_back("qvasm");
+    for (const char* word : words) store.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& s : store) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    return qvasm_main((int)store.size(), argv.data());
+}

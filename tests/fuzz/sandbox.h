@@ -1,0 +1,29 @@
+// sandbox.h: what the assembler's fuzz targets share: a scratch directory
+// that every file the assembler opens or deletes must lie in, the input
+// split into files, and qvasm_main run over an argument list.
+//
+// The assembler is linked with fopen and remove wrapped (-Wl,--wrap): a
+// name outside the scratch directory is refused as if it did not exist, so
+// that no input can make a run read a device or write beside the sandbox.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+// Makes the scratch directory (under $QV_FUZZ_DIR, else /tmp) on the first
+// call and changes into it; later calls empty it. QVASM and LIB are unset.
+// Returns its path.
+const char* enter_sandbox();
+
+// Writes `data` as the file `name` of the scratch directory.
+void write_sandbox_file(const char* name, std::string_view data);
+
+// The input cut at each "\n;;;;\n" line: the texts between the marks.
+std::vector<std::string_view> split_files(const uint8_t* data, size_t size);
+
+// qvasm_main over "qvasm" and `words`; its exit code.
+int run_qvasm(const std::vector<const char*>& words);
+
+// The file mark of split_files, for the seed writers.
+constexpr std::string_view FILE_MARK = "\n;;;;\n";
