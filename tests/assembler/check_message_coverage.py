@@ -19,7 +19,13 @@ It fails, naming the number, when
   - a report_error argument cannot be resolved and COMPUTED_REPORTS does not
     explain it (or explains a call that is gone).
 
-  check_message_coverage.py --root PROJECT_DIR
+The numbers without a message of their own (":  *Undefined Error*" or an
+empty text in error_texts) are taken from the catalogue itself.
+
+  check_message_coverage.py --root PROJECT_DIR [--list]
+
+--list prints each number with where the code gives it and the cases that
+show it, or why none can.
 """
 import argparse
 import glob
@@ -193,7 +199,7 @@ def reported_numbers(root, failures):
                 global_names[name] = value
     places = {}
     computed_seen = set()
-    for path in sorted(glob.glob(os.path.join(source, "*.cpp"))):
+    for path in sorted(glob.glob(os.path.join(source, "*.cpp")) + glob.glob(os.path.join(source, "*.h"))):
         file = os.path.basename(path)
         text = open(path).read()
         names = dict(global_names)
@@ -270,7 +276,13 @@ def main():
         reported = n in places
         where = ", ".join(places.get(n, [])[:3])
         if args.list:
-            print("%02Xh  %-40s %s" % (n, where, " ".join(sorted(shown.get(n, [])))))
+            if n not in with_text:
+                cases = "(no message of its own)"
+            elif n in UNREACHABLE and n not in shown:
+                cases = "(%s: %s)" % UNREACHABLE[n]
+            else:
+                cases = " ".join(sorted(shown.get(n, [])))
+            print("%02Xh  %-40s %s" % (n, where, cases))
         if n not in with_text:
             if reported:
                 failures.append("%02Xh has no message of its own but %s reports it" % (n, where))
