@@ -137,7 +137,7 @@ def parse_catalogue(root):
     return {int(n, 16) for n, t in rows if t not in ("", ":  *Undefined Error*")}
 
 
-CONSTANT = re.compile(r"\bconstexpr\s+(?:ErrorCode|uint8_t|uint16_t|int)\s+([A-Z_][A-Z0-9_]*)\s*=\s*([^;]+);")
+CONSTANT = re.compile(r"\b(?:constexpr|const)\s+(?:ErrorCode|uint8_t|uint16_t|int)\s+([A-Z_][A-Z0-9_]*)\s*=\s*([^;]+);")
 ENUM_ROW = re.compile(r"^\s*([A-Z_][A-Z0-9_]*)\s*=\s*(0x[0-9A-Fa-f]+|\d+)\s*,", re.M)
 CAST = re.compile(r"static_cast<ErrorCode>|\(ErrorCode\)")
 
