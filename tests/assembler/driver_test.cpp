@@ -49,6 +49,17 @@ protected:
     fs::path old_dir, dir;
 };
 
+// "E<i> EQU XXX...": one equate of a 1000-character text. (Built by appends:
+// g++ 12 warns falsely on a literal + std::string in Release builds.)
+std::string equate_line(int i) {
+    std::string line(1, 'E');
+    line += std::to_string(i);
+    line += " EQU ";
+    line.append(1000, 'X');
+    line += '\n';
+    return line;
+}
+
 TEST_F(DriverTest, RunsAlikeMoreThanOnceInOneProcess) {
     write("data.bin", "ABC");
     write("prog.asm", "X EQU 1\nINCBIN data.bin\n.END\n");
@@ -66,7 +77,7 @@ TEST_F(DriverTest, StartsCleanAfterErrorsAndEarlyEnds) {
     write("prog.asm", "INCBIN data.bin\n.END\n");
     write("bad.asm", "INCLUDE missing.inc\n.END\n");
     std::string full;
-    for (int i = 0; i < 200; ++i) full += "E" + std::to_string(i) + " EQU " + std::string(1000, 'X') + "\n";
+    for (int i = 0; i < 200; ++i) full += equate_line(i);
     write("full.asm", full);
 
     EXPECT_GT(run({"qvasm", "bad"}), 0);
@@ -85,7 +96,7 @@ TEST_F(DriverTest, StartsCleanAfterErrorsAndEarlyEnds) {
 // name that does not fit.
 TEST_F(DriverTest, EnumTextBeyondTheNamePoolEndsTheRun) {
     std::string lines;
-    for (int i = 0; i < 120; ++i) lines += "E" + std::to_string(i) + " EQU " + std::string(1000, 'X') + "\n";
+    for (int i = 0; i < 120; ++i) lines += equate_line(i);
     write("probe.asm", lines + ".END\n");
     std::string out;
     ASSERT_EQ(run({"qvasm", "probe"}, &out), 0);
@@ -96,7 +107,8 @@ TEST_F(DriverTest, EnumTextBeyondTheNamePoolEndsTheRun) {
     // not for its text "0".
     std::string fill;
     for (int room = free_bytes, k = 0; room > 3; ++k) {
-        std::string name = "F" + std::to_string(k);
+        std::string name(1, 'F');
+        name += std::to_string(k);
         int text = room - 3 - (int)name.size() - 2;  // name and text, each with its NUL
         if (text > 1000) text = 1000;
         if (text < 1) break;
