@@ -841,7 +841,10 @@ def golden_programs(qvasm, qvdisasm, root, names, tally, verbose, scratch):
         with open(os.path.join(case_dir, "cmd")) as f:
             words = shlex.split(f.read().strip())
         work = os.path.join(scratch, "golden." + case)
-        shutil.copytree(os.path.join(case_dir, "in"), work)
+        if os.path.isdir(os.path.join(case_dir, "in")):
+            shutil.copytree(os.path.join(case_dir, "in"), work)
+        else:
+            os.makedirs(work)  # a case whose setup writes all its inputs
         env = dict(os.environ, QVASM="")
         env_path = os.path.join(case_dir, "env")
         if os.path.exists(env_path):
