@@ -23,6 +23,7 @@ namespace {
 constexpr int RESPONSE_WORDS = 63;        // words one response file may hold
 constexpr int RESPONSE_BYTES = 512;       // bytes of those words, one end byte each
 constexpr int MAX_RESPONSE_DEPTH = 8;     // response files read one inside the other
+constexpr int MAX_RESPONSE_FILES = 64;    // response files read in one reading of the arguments
 constexpr int ENV_WORDS = 128;            // words taken from the QVASM variable
 constexpr int ENV_BYTES = 4096;
 
@@ -222,12 +223,14 @@ int read_option(const char* word) {
 
 // A response file: its words are read as an argument list of their own.
 int read_response(const char* name, int* names_taken) {
-    if (response_depth >= MAX_RESPONSE_DEPTH) {
+    if (response_depth >= MAX_RESPONSE_DEPTH || response_files_read >= MAX_RESPONSE_FILES) {
         // Response files naming each other (or the QVASM value naming one)
-        // would never end.
+        // would never end; files naming several others would take a time
+        // that grows with the power of the depth.
         report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
         return 0;
     }
+    ++response_files_read;
     char store[RESPONSE_BYTES];
     char* words[RESPONSE_WORDS + 1];
     int count = 0;
@@ -285,6 +288,7 @@ int read_list(int count, char** words, int* names_taken) {
 }  // namespace
 
 int parse_command_line(int count, char** words, int names_taken) {
+    response_files_read = 0;
     return read_list(count, words, &names_taken);
 }
 

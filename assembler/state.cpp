@@ -29,6 +29,7 @@ bool show_elapsed_time;
 bool verbose;
 bool no_shift_diagnostics;
 int response_depth;
+int response_files_read;
 
 // ---- driver and passes (driver.cpp) ----
 
@@ -209,6 +210,7 @@ void reset_assembler_state() {
     no_diagnostics = jumps_enabled = optimize_enabled = syntax_only = false;
     show_elapsed_time = verbose = no_shift_diagnostics = false;
     response_depth = 0;
+    response_files_read = 0;
 
     // ---- driver and passes ----
     current_pass = 1;

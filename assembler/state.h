@@ -35,6 +35,7 @@ extern bool show_elapsed_time;                // /u:t: print the elapsed time
 extern bool verbose;                          // /V: lines-assembled count, every listed byte
 extern bool no_shift_diagnostics;             // /z: message 35h dropped
 extern int response_depth;                    // response files being read, one inside the other
+extern int response_files_read;               // response files read in this reading of the arguments
 
 // ---- driver and passes (driver.cpp) ----
 

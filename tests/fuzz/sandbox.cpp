@@ -20,6 +20,7 @@ extern "C" int __real_remove(const char* name);
 namespace {
 
 std::string sandbox;  // absolute path of the scratch directory, "" before the first call
+bool sandbox_closed;  // set while qvasm_main runs: the fuzzer's own files are opened outside it
 
 void remove_sandbox() {
     if (sandbox.empty()) return;
@@ -61,7 +62,7 @@ std::string lexical_path(const char* name) {
 }
 
 bool inside_sandbox(const char* name) {
-    if (sandbox.empty()) return true;  // before the first input: the fuzzer's own files
+    if (!sandbox_closed) return true;
     std::string path = lexical_path(name);
     return path == sandbox || path.compare(0, sandbox.size() + 1, sandbox + "/") == 0;
 }
@@ -136,5 +137,8 @@ int run_qvasm(const std::vector<const char*>& words) {
     std::vector<char*> argv;
     for (std::string& s : store) argv.push_back(s.data());
     argv.push_back(nullptr);
-    return qvasm_main((int)store.size(), argv.data());
+    sandbox_closed = true;
+    int exit_code = qvasm_main((int)store.size(), argv.data());
+    sandbox_closed = false;
+    return exit_code;
 }

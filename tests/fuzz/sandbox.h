@@ -2,9 +2,11 @@
 // that every file the assembler opens or deletes must lie in, the input
 // split into files, and qvasm_main run over an argument list.
 //
-// The assembler is linked with fopen and remove wrapped (-Wl,--wrap): a
-// name outside the scratch directory is refused as if it did not exist, so
-// that no input can make a run read a device or write beside the sandbox.
+// The assembler is linked with fopen and remove wrapped (-Wl,--wrap): while
+// qvasm_main runs, a name outside the scratch directory is refused as if it
+// did not exist, so that no input can make a run read a device or write
+// beside the sandbox. (The wrap covers libFuzzer's own files too, which are
+// opened between the runs.)
 #pragma once
 #include <cstddef>
 #include <cstdint>

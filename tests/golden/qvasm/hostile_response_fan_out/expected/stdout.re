@@ -1,0 +1,1 @@
+\n( \(    0\):  error 04h:  Script File Not Found, continue with current commands\n){577}\n       Symbol space free:  8104 symbol\(s\), 130600 bytes name space\n       Error\(s\) detected:  577\n   Diagnostic\(s\) offered:  0   \n
