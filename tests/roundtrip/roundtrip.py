@@ -2,9 +2,9 @@
 """Round trip: .COM programs assembled by qvasm disassemble, with qvdisasm, to
 the instructions they were assembled from.
 
-The programs: the instruction fixtures of the assembler's tests (each in
-16-bit code and, with a .PMODE line put in front, in 32-bit code; lines the
-assembler refuses are blanked), the golden cases whose target is a .COM image,
+The programs: the instruction fixtures of the assembler's tests and
+edges.asm here (each in 16-bit code and, with a .PMODE line put in front, in
+32-bit code; lines the assembler refuses are blanked), the golden cases whose target is a .COM image,
 and the programs in examples/. Each is assembled with a listing (/x), which
 maps the bytes to the source lines. The image is then disassembled from the
 address of each run of instruction lines (/e0x skip, /o0x origin, /b or /B by
@@ -127,10 +127,13 @@ def assemble(directory, command):
 # ---------------------------------------------------------------------------
 
 def disassemble(qvdisasm, directory, image, skip, origin, mode):
-    """Returns [(offset, byte count, text)] of the image from skip on."""
+    """Returns [(offset, byte count, text)] of the image from skip on, or
+    None when qvdisasm fails."""
     command = [qvdisasm, image, "/e0x%X" % skip, "/o0x%X" % origin, "/B" if mode == 32 else "/b"]
     result = subprocess.run(command, cwd=directory, capture_output=True, timeout=60,
                             env=dict(os.environ, QVDISASM=""))
+    if result.returncode != 0:
+        return None
     out = []
     for raw in result.stdout.decode("latin-1").split("\n"):
         match = DISASM_LINE.match(raw)
@@ -225,7 +228,11 @@ def check_program(qvdisasm, directory, image_name, listing_name, label, names, t
             continue
         key = (start_line.address, line.mode)
         if previous_end != start_line.address or key not in disassembly:
-            for entry in disassemble(qvdisasm, directory, image_name, offset, start_line.address, line.mode):
+            entries = disassemble(qvdisasm, directory, image_name, offset, start_line.address, line.mode)
+            if entries is None:
+                tally.failures.append("%s: qvdisasm failed on %s from %04Xh" % (where, image_name, offset))
+                return
+            for entry in entries:
                 disassembly[(entry[0], line.mode)] = entry
         previous_end = start_line.address + len(data)
         texts, position = [], start_line.address
@@ -264,9 +271,11 @@ def count(table, reason):
 # The programs
 # ---------------------------------------------------------------------------
 
-def fixture_programs(qvasm, qvdisasm, directory, names, tally, verbose, scratch):
-    for name in sorted(n for n in os.listdir(directory) if n.endswith(".asm")):
-        with open(os.path.join(directory, name), encoding="latin-1") as f:
+def fixture_programs(qvasm, qvdisasm, paths, names, tally, verbose, scratch):
+    """Instruction fixtures, each in 16-bit code and with .PMODE in front."""
+    for path in paths:
+        name = os.path.basename(path)
+        with open(path, encoding="latin-1") as f:
             source = f.read().splitlines()
         modes = [16, 32]
         match = re.match(r"^;;\s*modes:\s*(.*)$", source[0].strip()) if source else None
@@ -374,8 +383,11 @@ def main():
     tally = Tally()
     tally.failures += notation.check_notation()
     with tempfile.TemporaryDirectory(prefix="qvround") as scratch:
-        fixture_programs(qvasm, qvdisasm, os.path.join(root, "tests", "assembler", "fixtures"),
-                         names, tally, opts.verbose, scratch)
+        paths = []
+        for directory in (os.path.join(root, "tests", "assembler", "fixtures"),
+                          os.path.dirname(os.path.abspath(__file__))):
+            paths += sorted(os.path.join(directory, n) for n in os.listdir(directory) if n.endswith(".asm"))
+        fixture_programs(qvasm, qvdisasm, paths, names, tally, opts.verbose, scratch)
         golden_programs(qvasm, qvdisasm, root, names, tally, opts.verbose, scratch)
         example_programs(qvasm, qvdisasm, root, names, tally, opts.verbose, scratch)
     for pair in tally.pairs:
