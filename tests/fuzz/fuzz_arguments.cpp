@@ -17,10 +17,7 @@ constexpr size_t MAX_WORDS = 64;
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enter_sandbox();
+void write_files_and_variable(const uint8_t* data, size_t size) {
     std::vector<std::string_view> files = split_files(data, size);
     for (size_t i = 2; i < files.size() && i <= 5; ++i)
         write_sandbox_file(("r" + std::to_string(i - 1)).c_str(), files[i]);
@@ -28,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setenv("QVASM", std::string(files[1]).c_str(), 1);
     else
         unsetenv("QVASM");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    enter_sandbox();
+    std::vector<std::string_view> files = split_files(data, size);
     std::vector<std::string> store;
     std::string_view text = files[0];
     size_t at = 0;
@@ -40,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<const char*> words;
     for (const std::string& word : store) words.push_back(word.c_str());
-    run_qvasm(words);
+    run_qvasm_twice(write_files_and_variable, data, size, words);
     return 0;
 }

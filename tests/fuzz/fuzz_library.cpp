@@ -20,12 +20,15 @@ const char program[] =
     " RET\n"
     " .END\n";
 
+void write_program_and_library(const uint8_t* data, size_t size) {
+    write_sandbox_file("prog.asm", program);
+    write_sandbox_file("qvasmc.lib", std::string_view(reinterpret_cast<const char*>(data), size));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_sandbox();
-    write_sandbox_file("prog.asm", program);
-    write_sandbox_file("qvasmc.lib", std::string_view(reinterpret_cast<const char*>(data), size));
-    run_qvasm({"prog.asm"});
+    run_qvasm_twice(write_program_and_library, data, size, {"prog.asm", "/x"});
     return 0;
 }

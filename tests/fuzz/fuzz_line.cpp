@@ -23,20 +23,22 @@ const char* const preludes[8] = {
     "S1 PROC USES AX BX\n",
 };
 
+void write_line_file(const uint8_t* data, size_t size) {
+    std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
+    line = line.substr(0, line.find('\n'));
+    write_sandbox_file("line.asm", preludes[data[0] & 7] + line + "\nL2: RET\n");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     enter_sandbox();
     uint8_t flags = data[0];
-    std::string line(reinterpret_cast<const char*>(data + 1), size - 1);
-    line = line.substr(0, line.find('\n'));
-    std::string source = preludes[flags & 7] + line + "\nL2: RET\n";
-    write_sandbox_file("line.asm", source);
     std::vector<const char*> words = {"line.asm"};
     if (flags & 0x08) words.push_back("/o");
     if (flags & 0x10) words.push_back("/j");
     if (flags & 0x20) words.push_back("/x");
-    run_qvasm(words);
+    run_qvasm_twice(write_line_file, data, size, words);
     return 0;
 }

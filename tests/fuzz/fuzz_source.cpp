@@ -8,12 +8,19 @@
 
 #include "sandbox.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    enter_sandbox();
+namespace {
+
+void write_source_files(const uint8_t* data, size_t size) {
     std::vector<std::string_view> files = split_files(data, size);
     write_sandbox_file("main.asm", files[0]);
     for (size_t i = 1; i < files.size() && i <= 7; ++i)
         write_sandbox_file((std::to_string(i) + ".inc").c_str(), files[i]);
-    run_qvasm({"main.asm", "/x"});
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    enter_sandbox();
+    run_qvasm_twice(write_source_files, data, size, {"main.asm", "/x"});
     return 0;
 }

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "driver.h"
+#include "platform.h"
 
 extern "C" FILE* __real_fopen(const char* name, const char* mode);
 extern "C" int __real_remove(const char* name);
@@ -21,11 +23,12 @@ namespace {
 
 std::string sandbox;  // absolute path of the scratch directory, "" before the first call
 bool sandbox_closed;  // set while qvasm_main runs: the fuzzer's own files are opened outside it
+std::string fuzzer_directory;  // the working directory of the fuzzer, restored after each run
 
 void remove_sandbox() {
     if (sandbox.empty()) return;
     enter_sandbox();  // empties it
-    if (chdir("/") == 0) rmdir(sandbox.c_str());
+    rmdir(sandbox.c_str());
 }
 
 void empty_sandbox() {
@@ -67,7 +70,38 @@ bool inside_sandbox(const char* name) {
     return path == sandbox || path.compare(0, sandbox.size() + 1, sandbox + "/") == 0;
 }
 
+// Every file of the scratch directory by name, with its bytes.
+std::map<std::string, std::string> sandbox_files() {
+    std::map<std::string, std::string> files;
+    DIR* dir = opendir(sandbox.c_str());
+    if (!dir) return files;
+    while (dirent* entry = readdir(dir)) {
+        std::string path = sandbox + "/" + entry->d_name;
+        FILE* f = __real_fopen(path.c_str(), "rb");
+        if (!f) continue;
+        std::string bytes;
+        char piece[4096];
+        size_t n;
+        while ((n = fread(piece, 1, sizeof piece, f)) > 0) bytes.append(piece, n);
+        fclose(f);
+        files[entry->d_name] = bytes;
+    }
+    closedir(dir);
+    return files;
+}
+
 }  // namespace
+
+// The fixed clock.
+extern "C" void __wrap__Z19platform_local_timeP9LocalTime(LocalTime* out) {
+    *out = LocalTime{2024, 3, 14, 10, 20, 30, 4};
+}
+
+extern "C" void __wrap__Z18platform_time_textPcm(char* out, size_t out_size) {
+    snprintf(out, out_size, "Thu Mar 14 10:20:30 2024\n");
+}
+
+extern "C" int64_t __wrap__Z17platform_clock_msv() { return 1710411630000; }
 
 extern "C" FILE* __wrap_fopen(const char* name, const char* mode) {
     if (!inside_sandbox(name)) {
@@ -91,11 +125,13 @@ const char* enter_sandbox() {
         std::string pattern = std::string(base && *base ? base : "/tmp") + "/qvfuzz.XXXXXX";
         std::vector<char> path(pattern.begin(), pattern.end());
         path.push_back('\0');
-        if (!mkdtemp(path.data()) || chdir(path.data()) != 0) {
+        char here[4096];
+        if (!mkdtemp(path.data()) || !getcwd(here, sizeof here)) {
             perror("fuzz sandbox");
             abort();
         }
         sandbox = path.data();
+        fuzzer_directory = here;
         atexit(remove_sandbox);
     } else {
         empty_sandbox();
@@ -137,8 +173,41 @@ int run_qvasm(const std::vector<const char*>& words) {
     std::vector<char*> argv;
     for (std::string& s : store) argv.push_back(s.data());
     argv.push_back(nullptr);
+    // The assembler takes names relative to the working directory; the
+    // fuzzer's own relative names (corpus, crash files) need its own.
+    if (chdir(sandbox.c_str()) != 0) abort();
     sandbox_closed = true;
     int exit_code = qvasm_main((int)store.size(), argv.data());
     sandbox_closed = false;
+    if (chdir(fuzzer_directory.c_str()) != 0) abort();
     return exit_code;
+}
+
+void run_qvasm_twice(void (*prepare)(const uint8_t*, size_t), const uint8_t* data, size_t size,
+                     const std::vector<const char*>& words) {
+    prepare(data, size);
+    int first = run_qvasm(words);
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
+    if (hash % 8 != 0) return;
+    std::map<std::string, std::string> first_files = sandbox_files();
+    enter_sandbox();
+    prepare(data, size);
+    int second = run_qvasm(words);
+    std::map<std::string, std::string> second_files = sandbox_files();
+    if (first != second) {
+        fprintf(stderr, "exit code %d, then %d for the same input\n", first, second);
+        abort();
+    }
+    for (const auto& [name, bytes] : first_files) {
+        auto other = second_files.find(name);
+        if (other == second_files.end() || other->second != bytes) {
+            fprintf(stderr, "file %s differs between two runs of the same input\n", name.c_str());
+            abort();
+        }
+    }
+    if (second_files.size() != first_files.size()) {
+        fprintf(stderr, "the second run of the same input left other files\n");
+        abort();
+    }
 }
