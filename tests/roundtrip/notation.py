@@ -28,8 +28,7 @@ Normalisation, besides the tables below:
     and TEST in either order; the operands the source adds to RET beyond the
     first;
   - instruction count: the wait form of an x87 instruction is "fwait" and the
-    no-wait instruction; POPAD under .POPADBUG is followed by a NOP; a RET of
-    a PROC with USES follows the pops of its registers;
+    no-wait instruction;
   - JCXZ in 32-bit code is E3 without 67h: it is read as jecxz.
 """
 import re
@@ -103,10 +102,6 @@ OPSIZE_NAMES = {"iret": ("iret", 16), "iretd": ("iret", 32), "leave": ("leave", 
 
 # Mnemonics whose two operands may stand in either order.
 SYMMETRIC = {"xchg", "test"}
-
-# Instructions a line expands to before or after the one it names: the pops
-# of a PROC's USES list before its RET, and the NOP after POPAD (.POPADBUG).
-EPILOGUE = re.compile(r"^(pop|popa|popad|popf|popfd|nop)$")
 
 PREFIX_NAMES = {"lock", "rep", "repe", "repz", "repne", "repnz"}
 SEGMENT_NAMES = ["es", "cs", "ss", "ds", "fs", "gs"]
@@ -420,7 +415,8 @@ def same_operand(source, disasm, mode):
         modulus = 1 << (32 if wide else 16)
         return None if (source.disp - disasm.disp) % modulus == 0 else "displacement"
     if source.value is None:
-        unread_values.append(source.name)
+        if source.name != "?":  # a value the line does not fix (the .START stub's size)
+            unread_values.append(source.name)
         return None
     if disasm.width and disasm.value >> disasm.width:
         return "value"
@@ -513,13 +509,7 @@ def compare(unit, dis_texts, symbols):
     if waits:
         texts = texts[1:]
     elif len(texts) > 1:
-        if name == "popad" and Disassembled(texts[-1], mode).mnemonic == "nop" and len(texts) == 2:
-            texts = texts[:1]
-        elif name in ("ret", "retf", "retn", "iret", "iretd") and all(
-                EPILOGUE.match(Disassembled(t, mode).mnemonic) for t in texts[:-1]):
-            texts = texts[-1:]
-        else:
-            return "instruction count"
+        return "instruction count"
     disasm = Disassembled(texts[0], mode)
     prefixes = list(disasm.prefixes)
     if name in OPSIZE_NAMES and ".opsize" in prefixes:
@@ -631,7 +621,7 @@ class Statement:
         while words and (words[0] in PREFIX_NAMES or words[0][:-1] in SEGMENT_NAMES):
             self.prefixes.append(words[0].rstrip(":"))
             words = words[1].split(None, 1)
-        self.mnemonic = words[0]
+        self.mnemonic = words[0].lower()
         self.operand_text = words[1] if len(words) > 1 else ""
         self.mode = mode
         self.address = address
@@ -679,8 +669,6 @@ NOTATION_CASES = [
     (16, "imul ax,5", ["imul\tax,bx,0005h"], False),
     (16, "iretd", [".opsize iret\t"], True),
     (32, "iretd", [".opsize iret\t"], False),
-    (16, "ret", ["pop\tbx", "ret\t"], True),
-    (16, "ret", ["inc\tbx", "ret\t"], False),
 ]
 
 

@@ -16,10 +16,13 @@ the line's .PMODE/.RMODE mode), and for every instruction line:
   - its mnemonic and operands equal the source's after the normalisation of
     notation.py.
 
-Lines holding data or directives are not compared (DB, DW, .START, PROC ...:
-whatever is no instruction of the assembler's table). Prefix lines (LOCK,
-REP..., ES: ...) join the instruction of the next line, as the disassembler
-shows them. Lines where the two programs' notations differ by intent are in
+Code that a line generates is compared instruction by instruction with the
+statements it stands for: the .START stub, the .EXIT stubs, the saves of a
+PROC's USES list and the restores that its returns and .NORET place (the
+entry saved last restored first), the NOP after POPAD under .POPADBUG. Lines
+holding data, padding or the .ADSIZE/.OPSIZE prefixes are not compared.
+Prefix lines (LOCK, REP..., ES: ...) join the instruction of the next line, as
+the disassembler shows them. Lines where the two programs' notations differ by intent are in
 KNOWN_DIFFERENCES with the reason; such a line is counted, not failed.
 notation.py reads and compares the two notations (its docstring lists the
 normalisation); its NOTATION_CASES, checked first, hold near misses that the
@@ -160,28 +163,108 @@ class Tally:
         self.pairs = []
 
 
-def units_of(lines, names):
+# ---------------------------------------------------------------------------
+# Code that directives and returns generate
+# ---------------------------------------------------------------------------
+
+# The program start that .START emits; its size word is patched into the
+# image after the final pass (the listing shows it as 0), so it is not read.
+START_STUB = ["push ax", "push bx", "push cx", "mov ah,4Ah", "mov bx,?", "mov cl,4",
+              "shr bx,cl", "inc bx", "int 21h", "pop cx", "pop bx", "pop ax", "mov sp,?"]
+
+# USES entries: the saves PROC emits, by mode (the restores are their
+# reverse). ALL and ALLF are the 60h and 9Ch opcodes, 32-bit in .PMODE.
+USES_SAVES = {
+    "ALL": {16: ["pusha"], 32: ["pushad"]},
+    "ALLF": {16: ["pusha", "pushf"], 32: ["pushad", "pushfd"]},
+    "ALLD": {16: ["pushad"], 32: ["pushad"]},
+    "ALLDF": {16: ["pushad", "pushfd"], 32: ["pushad", "pushfd"]},
+}
+RESTORE_OF = {"pusha": "popa", "pushf": "popf", "pushad": "popad", "pushfd": "popfd", "push": "pop"}
+RETURNS = {"ret", "retf", "retn", "iret", "iretd"}
+
+
+def uses_saves(entry, mode):
+    """The push statements of one USES entry; a 16-bit register in .PMODE is
+    saved as the 32-bit one."""
+    entry = entry.upper()
+    if entry in USES_SAVES:
+        return USES_SAVES[entry][mode]
+    register = entry.lower()
+    if mode == 32 and register in notation.REG16:
+        register = "e" + register
+    return ["push " + register]
+
+
+def uses_restores(entries, mode, popad_nop):
+    """The restore statements a return places: the entry saved last is
+    restored first; ALLD's POPAD takes the NOP of .POPADBUG."""
+    out = []
+    for entry in reversed(entries):
+        restores = [RESTORE_OF[s.split()[0]] + s[len(s.split()[0]):] for s in uses_saves(entry, mode)]
+        out += restores[::-1]
+        if entry.upper() == "ALLD" and popad_nop:
+            out.append("nop")
+    return out
+
+
+def generated_code(mnemonic, operands, line, state, symbols):
+    """The statements a line's bytes stand for, when they are not the line's
+    own statement alone; None when they are."""
+    mode = line.mode
+    if mnemonic == ".start":
+        return START_STUB
+    if mnemonic == ".exit":
+        if not operands:
+            return ["mov ah,4Ch", "int 21h"]
+        value = notation.source_value(operands, symbols, line.address)
+        return ["mov ax,%s" % ("?" if value is None else "%Xh" % (0x4C00 | value & 0xFF)), "int 21h"]
+    if mnemonic == "proc":
+        words = re.split(r"[\s,]+", operands.strip())
+        entries = words[words.index("USES") + 1:] if "USES" in [w.upper() for w in words] else []
+        entries = [w for w in entries if w]
+        state["uses"] = entries
+        return [push for entry in entries for push in uses_saves(entry, mode)]
+    if mnemonic == ".noret":
+        return uses_restores(state["uses"], mode, state["popad_nop"])
+    if mnemonic in RETURNS and state["uses"]:
+        return uses_restores(state["uses"], mode, state["popad_nop"]) + [(mnemonic + " " + operands).strip()]
+    if mnemonic == "popad" and state["popad_nop"]:
+        return ["popad", "nop"]
+    return None
+
+
+def units_of(lines, names, symbols):
     """Groups listing lines into instruction units: prefix lines join the
-    instruction after them."""
+    instruction after them; a line whose bytes are code it generates carries
+    the statements they stand for."""
     units, pending, mode = [], [], 16
+    state = {"uses": [], "popad_nop": False}
     for line in lines:
         mnemonic, operands = split_statement(line.text)
         if mnemonic == ".pmode":
             mode = 32
         elif mnemonic == ".rmode":
             mode = 16
+        elif mnemonic == ".popadbug":
+            value = notation.source_value(operands, symbols, line.address) if operands else 1
+            state["popad_nop"] = value is not None and value > 0
+        elif mnemonic == "endp":
+            state["uses"] = []
         line.mode = mode
+        line.generated = None
         if not line.data:
             continue
         bare = mnemonic[:-1] if mnemonic.endswith(":") else mnemonic
         if not operands and (mnemonic in PREFIX_NAMES or (mnemonic.endswith(":") and bare in SEGMENT_NAMES)):
             pending.append((line, bare))
             continue
-        if mnemonic not in names:
+        line.mnemonic, line.operand_text = mnemonic, operands
+        line.generated = generated_code(mnemonic, operands, line, state, symbols)
+        if mnemonic not in names and line.generated is None:
             units.append(("data", line, pending))
             pending = []
             continue
-        line.mnemonic, line.operand_text = mnemonic, operands
         units.append(("code", line, pending))
         pending = []
     for line, _ in pending:
@@ -195,13 +278,13 @@ def check_program(qvdisasm, directory, image_name, listing_name, label, names, t
     lines, symbols, _ = read_listing(os.path.join(directory, listing_name))
     origin = 0x100
     tally.programs += 1
-    units = units_of(lines, names)
     for line in lines:
         mnemonic, operands = split_statement(line.text)
         if mnemonic == ".external":
             # routines of the library: the symbol keeps no final address
             for name in split_operands(operands):
                 symbols.pop(name.strip().upper(), None)
+    units = units_of(lines, names, symbols)
     disassembly = {}
     previous_end = None
     for kind, line, pending in units:
@@ -215,7 +298,7 @@ def check_program(qvdisasm, directory, image_name, listing_name, label, names, t
             continue
         data = b"".join(p.data for p, _ in pending) + line.data
         offset = start_line.address - origin
-        if image[offset:offset + len(data)] != data:
+        if image[offset:offset + len(data)] != data and line.mnemonic != ".start":
             tally.failures.append("%s: %s\n    listing bytes %s are not in the image at %04Xh" %
                                   (where, line.text.strip(), data.hex(" ").upper(), offset))
             previous_end = None
@@ -247,6 +330,8 @@ def check_program(qvdisasm, directory, image_name, listing_name, label, names, t
         if position != previous_end or not texts:
             why = "instruction boundaries"
             previous_end = None
+        elif line.generated is not None:
+            why = compare_generated(line, texts, symbols)
         else:
             why = compare(line, texts, symbols)
         if verbose:
@@ -262,6 +347,17 @@ def check_program(qvdisasm, directory, image_name, listing_name, label, names, t
         else:
             tally.failures.append("%s: %s\n    bytes %s\n    disassembly %s: %s differ" %
                                   (where, source, data.hex(" ").upper(), shown, why))
+
+
+def compare_generated(line, texts, symbols):
+    """Each instruction of generated code against its statement."""
+    if len(texts) != len(line.generated):
+        return "generated instruction count"
+    for statement, text in zip(line.generated, texts):
+        why = compare(notation.Statement(statement, line.mode, line.address), [text], symbols)
+        if why:
+            return why + " (of %s)" % statement
+    return None
 
 
 def count(table, reason):
