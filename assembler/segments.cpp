@@ -249,7 +249,10 @@ void write_dosseg_record() {
 
 // ORG and ORGNF move the active counter, so that in the data segment of an
 // object module the filler bytes and the counter stay together. ORG 0 as the
-// first line of a .COM code segment only drops the origin.
+// first line of a .COM code segment only drops the origin. In an object
+// module a LEDATA record names the offset of its first byte only: after
+// ORGNF has moved the counter, the next bytes start a record at their own
+// address instead of following the bytes before the move.
 
 void set_origin(bool fill) {
     if ((segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) == 0) {
@@ -262,6 +265,7 @@ void set_origin(bool fill) {
         code_counter = 0;
         return;
     }
+    bool moved_without_bytes = !fill && target != *current_counter;
     if (fill) {
         if (target < *current_counter) {
             report_error(ORG_BACKWARD);
@@ -270,6 +274,10 @@ void set_origin(bool fill) {
         }
     }
     *current_counter = target;
+    if (moved_without_bytes && current_pass == 255 && memory_model == MODEL_SMALL && ledata_record_open()) {
+        uint8_t segment_index = (current_counter == &data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+        open_ledata_record(segment_index, target);
+    }
 }
 
 void align_counter(uint32_t boundary) {
