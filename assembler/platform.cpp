@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -27,6 +28,20 @@ bool copy_with_slashes(const char* name, char* out, size_t out_size) {
     if (n + 1 > out_size) return false;
     for (size_t i = 0; i <= n; ++i) out[i] = name[i] == '\\' ? '/' : name[i];
     return true;
+}
+
+// fopen, refusing a directory: reading one would give no byte and no error
+// at open, so a directory named as a source, include or binary file would
+// pass for an empty file.
+FILE* open_not_directory(const char* path, const char* mode) {
+    FILE* f = fopen(path, mode);
+    struct stat st;
+    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return f;
 }
 
 // ---- terminal mode for the key poll ----
@@ -165,7 +180,7 @@ int64_t platform_clock_ms() {
 FILE* platform_open_file(const char* name, const char* mode) {
     char path[PATH_BUFFER];
     if (!copy_with_slashes(name, path, sizeof path)) return nullptr;
-    return fopen(path, mode);
+    return open_not_directory(path, mode);
 }
 
 void platform_resolve_source_name(const char* name, char* out, size_t out_size) {
@@ -203,7 +218,7 @@ void platform_resolve_source_name(const char* name, char* out, size_t out_size) 
 FILE* platform_open_source_named(const char* name) {
     char path[PATH_BUFFER];
     platform_resolve_source_name(name, path, sizeof path);
-    return fopen(path, "rb");
+    return open_not_directory(path, "rb");
 }
 
 bool platform_delete_file(const char* name) {

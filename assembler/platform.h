@@ -42,13 +42,15 @@ void platform_time_text(char* out, size_t out_size);
 // A clock in milliseconds, for elapsed times.
 int64_t platform_clock_ms();
 
-// Opens `name` with the stdio `mode`, '\' read as '/'.
+// Opens `name` with the stdio `mode`, '\' read as '/'; a directory is
+// refused (nullptr), as no file of that name can be read or written.
 FILE* platform_open_file(const char* name, const char* mode);
 // The name of the file that a name from source text stands for: `name`
 // itself when it exists, else a file of its directory whose name matches
 // without regard to case; `name` (with '/' for '\') when neither exists.
 void platform_resolve_source_name(const char* name, char* out, size_t out_size);
-// Opens for reading a file named in source text (see above).
+// Opens for reading a file named in source text (see above); a directory
+// is refused (nullptr).
 FILE* platform_open_source_named(const char* name);
 // Deletes the file `name`; false when that fails.
 bool platform_delete_file(const char* name);
