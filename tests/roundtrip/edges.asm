@@ -105,4 +105,31 @@ near2:
  into
  aam 16
  salc
+ jmpf 12345678h,0F000h
+ callf 0FFFFh,0
+ shld [ebx+4],eax,31
+ shrd [bx],ax,cl
+ imul ax,[bx+si],-129
+ imul eax,[ebp-4],7FFFFFFFh
+ imul ecx,edx,-128
+ movsx ax,byte [bp+di]
+ movzx eax,word [esp+8]
+ lea ax,[ebp+esi*8+1234h]
+ mov [esp],esp
+ mov [ebp*2],eax
+ mov es:[esi*4+ebp],ax
+ push dword [ebx]
+ pop word [bx]
+ pushd -1
+ neg word [ebx+ebx]
+ enter 0,0
+ retf 0FFFEh
+ fst st(7)
+ ffree st(3)
+ fcompp
+ fnstenvw [bx]
+ fnsave [bx]
+ frstor [bx]
+ fbld [bx]
+ fbstp [bx]
  hlt

@@ -173,7 +173,29 @@ def split_statement(text):
     if mnemonic.endswith(":") and mnemonic.lower()[:-1] not in SEGMENT_NAMES:
         words = words[1].split(None, 1) if len(words) > 1 else [""]
         mnemonic = words[0]
-    return mnemonic.lower(), (words[1].strip() if len(words) > 1 else "")
+    return fold_size_keywords(mnemonic.lower(), words[1].strip() if len(words) > 1 else "")
+
+
+# Size keywords in front of the first or second operand, which the tokenizer
+# folds into the mnemonic as a suffix letter (MOV BYTE [BX],1 is MOVB).
+SIZE_KEYWORDS = {"byte": "b", "word": "w", "dword": "d", "fword": "f", "qword": "q",
+                 "far": "f", "near": "n", "short": "s"}
+
+
+def fold_size_keywords(mnemonic, operand_text):
+    if mnemonic == "proc":
+        return mnemonic, operand_text
+    pieces = split_operands(operand_text)
+    for i in range(min(2, len(pieces))):
+        words = pieces[i].split(None, 1)
+        keyword = words[0].lower() if words else ""
+        if keyword in SIZE_KEYWORDS and len(words) == 2:
+            if keyword != "short":
+                mnemonic += SIZE_KEYWORDS[keyword]
+            elif mnemonic == "jmp":
+                mnemonic = "jmps"
+            pieces[i] = words[1]
+    return mnemonic, ",".join(pieces)
 
 
 def strip_comment(line):
@@ -222,10 +244,9 @@ NUMBER = re.compile(r"^(?:([0-9][0-9A-F]*)H|0X([0-9A-F]+)|([01]+)B|([0-9]+))$")
 
 def source_value(text, symbols, address):
     """Value of a source expression, or None when it is beyond this small
-    evaluator (numbers, symbols, $, + - * and parentheses; SHORT, NEAR and
-    OFFSET in front; LOW, LOWW, LOWB, HIGH and HIGHB of an argument)."""
+    evaluator (numbers, symbols, $, + - * and parentheses; OFFSET in front;
+    LOW, LOWW, LOWB, HIGH and HIGHB of an argument)."""
     text = text.strip().upper()
-    text = re.sub(r"^(SHORT|NEAR)\s+", "", text)
     text = re.sub(r"^OFFSET\s+([A-Z]{2}:)?", "", text)
     match = re.match(r"^(LOWW|LOWB|LOW|HIGHB|HIGH)\s+(.*)$", text)
     if match:
@@ -321,8 +342,6 @@ def parse_memory(text, segment, symbols, address):
 def parse_source_operand(text, symbols, address):
     text = text.strip()
     lower = text.lower()
-    for word in ("short ", "near ", "ptr "):
-        lower = lower.replace(word, "")
     lower = lower.strip()
     match = re.match(r"^st\s*\(\s*([0-7])\s*\)$", lower)
     if match:
@@ -621,8 +640,8 @@ class Statement:
         while words and (words[0] in PREFIX_NAMES or words[0][:-1] in SEGMENT_NAMES):
             self.prefixes.append(words[0].rstrip(":"))
             words = words[1].split(None, 1)
-        self.mnemonic = words[0].lower()
-        self.operand_text = words[1] if len(words) > 1 else ""
+        self.mnemonic, self.operand_text = fold_size_keywords(
+            words[0].lower(), words[1] if len(words) > 1 else "")
         self.mode = mode
         self.address = address
 
@@ -634,6 +653,9 @@ NOTATION_CASES = [
     (16, "movw [bx],5", ["mov\tword [bx],0005h"], True),
     (16, "movw [bx],5", ["mov\tbyte [bx],05h"], False),
     (16, "movb [bx],5", ["mov\tbyte [bx],06h"], False),
+    (16, "mov byte [bx],5", ["mov\tbyte [bx],05h"], True),
+    (16, "mov byte [bx],5", ["mov\tword [bx],0005h"], False),
+    (16, "jmp short back", ["jmp\t000000100h"], True),
     (16, "mov ax,[bx+si+7]", ["mov\tax,[bx+si+07h]"], True),
     (16, "mov ax,[bx+si+7]", ["mov\tax,[bx+di+07h]"], False),
     (16, "mov ax,[bx+si+7]", ["mov\tax,[bx+si+08h]"], False),
