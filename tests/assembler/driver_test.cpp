@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "assembler_fixture.h"
 #include "driver.h"
+#include "errors.h"
 
 namespace {
 
@@ -120,6 +122,29 @@ TEST_F(DriverTest, EnumTextBeyondTheNamePoolEndsTheRun) {
     EXPECT_EQ(run({"qvasm", "prog"}, &out), 1);
     EXPECT_NE(out.find("error 10h"), std::string::npos) << out.substr(0, 300);
     EXPECT_EQ(out.find("Symbol space free"), std::string::npos);
+}
+
+// A code whose number is beyond the table reports 99h, followed by the two
+// paragraphs that ask for the line and its surroundings.
+using ReportErrorTest = AssemblerTest;
+TEST_F(ReportErrorTest, NumberBeyondTheTableIsAnInternalError) {
+    code_counter = 0x1234;
+    include_stack[0].line = 7;
+    strcpy(line_text, " MOV AX,BX");
+    testing::internal::CaptureStdout();
+    report_error(0xA0);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(out,
+              "\nT.ASM (    7):  error 99h:  Internal Asembler Error"
+              "\nQVASM encountered an internal error.\n"
+              " If you want to help, please send the following information to the current\n"
+              "  email address stated in the documentation:\n"
+              "  Loctr = 00001234, Line = 00007\n"
+              "  [ MOV AX,BX]"
+              "\n\nFor faster debugging, if you want to send a little bit of you source file.\n"
+              "  Just a few lines above and below the line stated above.\n"
+              "  This will help greatly.\n");
 }
 
 }  // namespace
