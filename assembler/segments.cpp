@@ -314,6 +314,28 @@ static bool fold_final_stub_bytes(uint8_t* bytes, uint32_t first, uint32_t count
     return true;
 }
 
+// In an object module the LEDATA length words are written as 0 and get
+// their value after the final pass, in the same way. The open record's
+// length is known only once it is closed: when its length word lies in the
+// run, `close_open` asks for the record to end at the bytes summed.
+static bool fold_final_record_lengths(uint8_t* bytes, uint32_t first, uint32_t count, uint32_t offset,
+                                      bool* close_open) {
+    *close_open = false;
+    if (memory_model != MODEL_SMALL) return true;
+    for (uint16_t i = 0; i < ledata_patch_count; i++) {
+        bool open = ledata_record_open() && ledata_has_slot && i + 1 == ledata_patch_count;
+        uint16_t length = open ? static_cast<uint16_t>(ledata_length) : ledata_patch_list[i].length;
+        for (uint32_t half = 0; half < 2; half++) {
+            uint32_t position = ledata_patch_list[i].position + half;
+            if (position < first || position >= first + count) continue;
+            if (position - first == offset) return false;
+            bytes[position - first] = static_cast<uint8_t>(length >> (8 * half));
+            if (open) *close_open = true;
+        }
+    }
+    return true;
+}
+
 void patch_checksum_byte() {
     if (current_pass != 255 || syntax_only) return;
     evaluate_directive_operand(2, false);
@@ -332,8 +354,10 @@ void patch_checksum_byte() {
     uint8_t bytes[127];
     uint32_t first = position - static_cast<uint32_t>(count);
     uint32_t length = static_cast<uint32_t>(count);
+    bool close_open_record = false;
     if (!read_back_target_bytes(first, bytes, length) ||
-        !fold_final_stub_bytes(bytes, first, length, static_cast<uint32_t>(offset))) {
+        !fold_final_stub_bytes(bytes, first, length, static_cast<uint32_t>(offset)) ||
+        !fold_final_record_lengths(bytes, first, length, static_cast<uint32_t>(offset), &close_open_record)) {
         report_error(BAD_CHECKSUM);
         return;
     }
@@ -342,6 +366,10 @@ void patch_checksum_byte() {
     for (uint32_t i = 0; i < length; i++) sum = static_cast<uint8_t>(sum + bytes[i]);
     bytes[offset] = static_cast<uint8_t>(-sum);
     rewrite_target_bytes(first, bytes, length);
+    if (close_open_record) {
+        uint8_t segment_index = ledata_segment;
+        open_ledata_record(segment_index, segment_index == OMF_SEGMENT_DATA ? data_counter : code_counter);
+    }
     if (listing_requested && list_file != nullptr) {
         fprintf(list_file, checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
     }
