@@ -157,6 +157,11 @@ KNOWN_DIFFERENCES = [
     (r"mov ax,\[sizeof\(.*\)\]", None, "[SIZEOF(...)] is a constant: an immediate"),
 ]
 
+
+# ---------------------------------------------------------------------------
+# Source lines
+# ---------------------------------------------------------------------------
+
 def split_statement(text):
     """Returns (mnemonic, operand text) of a source line, label and comment
     taken off."""
@@ -342,7 +347,6 @@ def parse_memory(text, segment, symbols, address):
 def parse_source_operand(text, symbols, address):
     text = text.strip()
     lower = text.lower()
-    lower = lower.strip()
     match = re.match(r"^st\s*\(\s*([0-7])\s*\)$", lower)
     if match:
         return Operand("reg", name="st" + match.group(1))

@@ -107,7 +107,8 @@ def read_listing(path):
 
 def instruction_names(table_path):
     """The instruction mnemonics of the assembler's table (its directive rows
-    carry a DIR_ kind in place of an opcode)."""
+    carry a DIR_ kind in place of an opcode), with the directives that emit
+    one instruction of their own: ENTER, JMPF and CALLF, LOADALL."""
     names = set()
     with open(table_path, encoding="latin-1") as f:
         for match in re.finditer(r'^\s*\{"([^"]+)",\s*(\w+),.*,\s*(0x[0-9A-F]+)\},', f.read(), re.M):
@@ -115,7 +116,7 @@ def instruction_names(table_path):
                 names.add(match.group(1).lower())
             if int(match.group(3), 16) & 0x10000:
                 notation.WAIT_FORMS.add(match.group(1).lower())
-    names.update(["jmpf", "callf", "enter", "loadall", "ret", "retf", "retn"])
+    names.update(["jmpf", "callf", "enter", "loadall"])
     return names
 
 
@@ -124,6 +125,7 @@ def assemble(directory, command):
     result = subprocess.run(command, cwd=directory, capture_output=True, timeout=60,
                             env=dict(os.environ, QVASM=""))
     return result.stdout.decode("latin-1")
+
 
 # ---------------------------------------------------------------------------
 # Disassembling
@@ -148,20 +150,6 @@ def disassemble(qvdisasm, directory, image, skip, origin, mode):
             out[-1][1] += len(match.group(1)) // 2
     return out
 
-# ---------------------------------------------------------------------------
-# One program
-# ---------------------------------------------------------------------------
-
-class Tally:
-    def __init__(self):
-        self.programs = 0
-        self.compared = 0
-        self.agreed = 0
-        self.known = {}
-        self.skipped = {}
-        self.failures = []
-        self.pairs = []
-
 
 # ---------------------------------------------------------------------------
 # Code that directives and returns generate
@@ -181,7 +169,7 @@ USES_SAVES = {
     "ALLDF": {16: ["pushad", "pushfd"], 32: ["pushad", "pushfd"]},
 }
 RESTORE_OF = {"pusha": "popa", "pushf": "popf", "pushad": "popad", "pushfd": "popfd", "push": "pop"}
-RETURNS = {"ret", "retf", "retn", "iret", "iretd"}
+RETURNS = {"ret", "retf", "iret", "iretd"}
 
 
 def uses_saves(entry, mode):
@@ -270,6 +258,23 @@ def units_of(lines, names, symbols):
     for line, _ in pending:
         units.append(("data", line, []))
     return units
+
+
+# ---------------------------------------------------------------------------
+# One program
+# ---------------------------------------------------------------------------
+
+class Tally:
+    """Counts and failures of the whole run."""
+
+    def __init__(self):
+        self.programs = 0
+        self.compared = 0
+        self.agreed = 0
+        self.known = {}
+        self.skipped = {}
+        self.failures = []
+        self.pairs = []
 
 
 def check_program(qvdisasm, directory, image_name, listing_name, label, names, tally, verbose):
