@@ -493,10 +493,10 @@ void report_error(ErrorCode code) {
     if (selector == 0x7F && current_pass != 255) return;
     if (selector == 0x3F && current_pass != 1) return;
     bool diagnostic = (code & ERROR_DIAGNOSTIC) != 0;
-    if (diagnostic)
-        ++diagnostic_count;
-    else
-        ++error_count;
+    // The 16-bit counts stop at their top: 65536 errors wrapping to 0 would
+    // pass for a clean run and keep the target.
+    uint16_t& count = diagnostic ? diagnostic_count : error_count;
+    if (count < UINT16_MAX) ++count;
     if (diagnostic && no_diagnostics) return;
     const SourceFileEntry& file = include_stack[include_depth];
     const char* kind = diagnostic ? kind_diagnostic : kind_error;
