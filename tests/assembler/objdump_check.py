@@ -19,7 +19,13 @@ choice are listed below with the reason; so is one rule of the system's
 own: a value beyond 16 bits makes a word operation a dword operation
 (MOV AX,12345h is MOV EAX,12345h).
 
+With --fixture (fixtures/all_rows.asm, a statement for every row with its
+bytes in both modes), each line's 32-bit bytes must also decode in 32-bit
+code as the same instruction that its 16-bit bytes are in 16-bit code; the
+differences the mode itself makes are mapped away first (mode_neutral).
+
     objdump_check.py --qvasm build/bin/qvasm --table assembler/mnemonic_table.cpp
+                     [--fixture tests/assembler/fixtures/all_rows.asm]
 """
 import argparse
 import os
@@ -323,10 +329,95 @@ def expected_mnemonic(name, mode):
     return low
 
 
+# ---- the fixture's two columns against each other ----
+#
+# What the mode itself changes is mapped away before the two decodings are
+# compared: the names objdump gives a form by the mode's operand size
+# (NAMES_32_TO_16); PUSH imm and the transfers through memory, which take the
+# mode's operand size (MODE_SIZED); LGDT, LIDT, SGDT and SIDT likewise; the
+# implicit string and XLAT operands ([SI] or [ESI] ...); the target of a
+# relative jump (the two columns lie at other addresses); and a data16 or
+# data32 that objdump marks as without effect (the size rule gives 66h to
+# LTR DX, OUT DX,AL and the like, see INTENDED).
+
+# objdump's name of a form in 32-bit code -> its name for the same form in
+# 16-bit code (the form without a size letter has the mode's own size).
+NAMES_32_TO_16 = {
+    "pushaw": "pusha", "pusha": "pushad", "popaw": "popa", "popa": "popad", "pushfw": "pushf",
+    "pushf": "pushfd", "popfw": "popf", "popf": "popfd", "leavew": "leave", "leave": "leaved",
+    "iretw": "iret", "iret": "iretd", "jecxz": "jcxz",
+}
+MODE_SIZED = {"CALL", "CALLN", "CALLF", "JMP", "JMPN", "JMPS", "JMPF", "PUSH", "PUSHB"}
+# Lines objdump cannot judge: UMOV (read as SSE moves), SALC, UD0 and UD1
+# (see INTENDED).
+FIXTURE_UNDECODABLE = {"UMOV", "SALC", "UD0", "UD1"}
+
+
+def mode_neutral(text, mode, name):
+    text = re.sub(r"\s+#.*$", "", re.sub(r"\s+", " ", text.strip().lower()))
+    text = re.sub(r"^data(16|32) ", "", text)
+    parts = text.split(" ", 1)
+    mnemonic, operands = parts[0], parts[1] if len(parts) > 1 else ""
+    if mode == 32:
+        mnemonic = NAMES_32_TO_16.get(mnemonic, mnemonic)
+        if name in MODE_SIZED:
+            operands = operands.replace("dword ptr", "word ptr").replace("fword ptr", "dword ptr")
+        elif name == "CALLD":  # objdump names a 16:16 pointer by its offset here
+            operands = re.sub(r"^word ptr", "dword ptr", operands)
+    operands = re.sub(r"(ds:|es:)\[e(si|di|bx)\]", r"\1[\2]", operands)
+    if re.match(r"^(j|call|loop)", mnemonic) and re.match(r"^0x[0-9a-f]+$", operands):
+        operands = "target"
+    mnemonic = re.sub(r"^(push)[wd]$", r"\1", mnemonic)
+    mnemonic = re.sub(r"^([ls][gi]dt)[wd]$", r"\1", mnemonic)
+    return (mnemonic + " " + operands).strip()
+
+
+def check_fixture_columns(path, scratch):
+    """Failures of the lines of `path` whose 32-bit bytes decode otherwise
+    than their 16-bit bytes do in 16-bit code."""
+    _, expectations, lines = run_fixtures.read_fixture(path)
+    compared = []
+    for number in sorted(expectations):
+        columns = expectations[number]
+        statement = lines[number - 1].split(";")[0].strip()
+        name = statement.split()[0].upper()
+        if name in FIXTURE_UNDECODABLE or name in PREFIXES:
+            continue
+        if all(columns[m].checked and 0 < len(columns[m].bytes) < SLOT for m in (16, 32)):
+            compared.append((number, statement, name, columns))
+    # One binary per mode, each line's bytes in a slot of their own.
+    texts = {}
+    for mode in (16, 32):
+        blob = bytearray()
+        for _, _, _, columns in compared:
+            code = bytes(int(b, 16) for b in columns[mode].bytes)
+            blob += code + b"\x90" * (SLOT - len(code))
+        binary = os.path.join(scratch, "F%d.BIN" % mode)
+        with open(binary, "wb") as f:
+            f.write(blob)
+        decoded = objdump_lines(binary, mode)
+        for slot, (number, _, name, columns) in enumerate(compared):
+            start = 0x100 + slot * SLOT
+            end = start + len(columns[mode].bytes)
+            found = [mode_neutral(decoded[a][1], mode, name) for a in sorted(decoded) if start <= a < end]
+            if decoded.get(start) is None or sum(len(decoded[a][0]) for a in decoded if start <= a < end) != \
+                    len(columns[mode].bytes):
+                found.append("(bytes not decoded as whole instructions)")
+            texts[(number, mode)] = found
+    failures = []
+    for number, statement, _, columns in compared:
+        if texts[(number, 16)] != texts[(number, 32)]:
+            failures.append("%s:%d: %s\n    16-bit %s decodes as %s\n    32-bit %s decodes as %s" % (
+                os.path.basename(path), number, statement, " ".join(columns[16].bytes), texts[(number, 16)],
+                " ".join(columns[32].bytes), texts[(number, 32)]))
+    return failures, len(compared)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--qvasm", required=True)
     parser.add_argument("--table", required=True)
+    parser.add_argument("--fixture", help="a fixture with bytes for both modes, compared column to column")
     parser.add_argument("--verbose", action="store_true")
     opts = parser.parse_args()
     if not shutil.which("objdump"):
@@ -389,9 +480,14 @@ def main():
                 problem = compare(row, mode, chosen, operands, entry[1], start, addresses.get(line, 0))
                 if problem:
                     failures.append("%s\n    bytes %s decode as '%s': %s" % (where, " ".join(got), entry[1], problem))
+        fixture_lines = 0
+        if opts.fixture:
+            column_failures, fixture_lines = check_fixture_columns(opts.fixture, scratch)
+            failures += column_failures
     for failure in failures:
         print(failure)
-    print("%d statements checked, %d failure(s)" % (total, len(failures)))
+    print("%d statements checked, %d fixture lines compared across the modes, %d failure(s)" %
+          (total, fixture_lines, len(failures)))
     return 1 if failures else 0
 
 
