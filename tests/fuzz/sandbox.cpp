@@ -90,6 +90,26 @@ std::map<std::string, std::string> sandbox_files() {
     return files;
 }
 
+bool is_listing(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".lst") == 0;
+}
+
+// A run with errors leaves no target; one without errors (when a target is
+// expected) has written one.
+void check_outputs(const std::map<std::string, std::string>& inputs, int exit_code, bool target_expected) {
+    std::string written;
+    for (const auto& entry : sandbox_files())
+        if (!inputs.count(entry.first) && !is_listing(entry.first)) written = entry.first;
+    if (exit_code != 0 && !written.empty()) {
+        fprintf(stderr, "exit code %d, and the file %s was left behind\n", exit_code, written.c_str());
+        abort();
+    }
+    if (exit_code == 0 && target_expected && written.empty()) {
+        fprintf(stderr, "exit code 0, and no target was written\n");
+        abort();
+    }
+}
+
 }  // namespace
 
 // The fixed clock.
@@ -184,9 +204,11 @@ int run_qvasm(const std::vector<const char*>& words) {
 }
 
 void run_qvasm_twice(void (*prepare)(const uint8_t*, size_t), const uint8_t* data, size_t size,
-                     const std::vector<const char*>& words) {
+                     const std::vector<const char*>& words, bool target_expected) {
     prepare(data, size);
+    std::map<std::string, std::string> inputs = sandbox_files();
     int first = run_qvasm(words);
+    check_outputs(inputs, first, target_expected);
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
     if (hash % 8 != 0) return;

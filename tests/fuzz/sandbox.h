@@ -30,12 +30,15 @@ std::vector<std::string_view> split_files(const uint8_t* data, size_t size);
 // qvasm_main over "qvasm" and `words`; its exit code.
 int run_qvasm(const std::vector<const char*>& words);
 
-// Runs `prepare` (which writes the input files) and qvasm_main over `words`;
-// for one input in eight, chosen by the input's bytes, does both again and
-// aborts when the exit code or a file of the scratch directory differs: what
-// one run leaves in the process-wide state must not change the next.
+// Runs `prepare` (which writes the input files) and qvasm_main over `words`,
+// and aborts when a run with errors left a new file other than a listing
+// (.lst) behind, or, with `target_expected`, a run without errors wrote no
+// new file other than a listing. For one input in eight, chosen by the
+// input's bytes, does both again and aborts when the exit code or a file of
+// the scratch directory differs: what one run leaves in the process-wide
+// state must not change the next.
 void run_qvasm_twice(void (*prepare)(const uint8_t*, size_t), const uint8_t* data, size_t size,
-                     const std::vector<const char*>& words);
+                     const std::vector<const char*>& words, bool target_expected);
 
 // The file mark of split_files, for the seed writers.
 constexpr std::string_view FILE_MARK = "\n;;;;\n";
