@@ -86,6 +86,17 @@ TEST_F(SourceTest, CommentBlocksEndAtTheLineHoldingTheDelimiter) {
     EXPECT_EQ(error_count, 1);
 }
 
+// A letter delimiter is the upper-case letter of the tokenized line; the
+// closing line is searched whole, however long.
+TEST_F(SourceTest, CommentDelimiterIsSearchedAsTokenizedInTheWholeLine) {
+    open_text("lower x does not close\n" + std::string(290, '-') + "X rest\nafter\n");
+    strcpy(line_text, " COMMENT x");
+    tokenize_line(true);
+    EXPECT_TRUE(skip_comment_block());
+    EXPECT_EQ(include_stack[0].line, 2);
+    EXPECT_EQ(strlen(line_text), 296u);
+}
+
 TEST_F(SourceTest, ElseTogglesAndEndifCloses) {
     define_predefined_equate("_QVASM_", "1");
     EXPECT_TRUE(directive(".IFDEF _QVASM_"));
@@ -109,6 +120,31 @@ TEST_F(SourceTest, ElseTogglesAndEndifCloses) {
     EXPECT_TRUE(directive(".ELSE"));
     EXPECT_FALSE(conditional_level_on());
     EXPECT_FALSE(directive(".IFX"));
+}
+
+// .IF, .IFE and .IFNE compare all 64 bits; .IFA, .IFB, .IFEA and .IFEB the
+// low 32 bits as signed numbers.
+TEST_F(SourceTest, ValueConditionsCompareAsTheirDirectiveSays) {
+    const struct {
+        const char* line;
+        bool on;
+    } cases[] = {
+        {".IF 0", false},                    {".IF 100000000h", true},
+        {".IFE 5,5", true},                  {".IFE 100000000h,0", false},
+        {".IFNE 100000000h,0", true},        {".IFNE 7,7", false},
+        {".IFA 1,0", true},                  {".IFA 0FFFFFFFFh,0", false},
+        {".IFA 100000001h,1", false},        {".IFB 0FFFFFFFFh,0", true},
+        {".IFB 0,0", false},                 {".IFEA 0,0", true},
+        {".IFEA 0FFFFFFFFh,0", false},       {".IFEB 0,0", true},
+        {".IFEB 1,0", false},                {".IFEB 80000000h,7FFFFFFFh", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_TRUE(directive(c.line)) << c.line;
+        EXPECT_EQ(cond_depth, 1) << c.line;
+        EXPECT_EQ(conditional_level_on(), c.on) << c.line;
+        directive(".ENDIF");
+    }
+    EXPECT_EQ(error_count, 0);
 }
 
 TEST_F(SourceTest, IfdefSeesOnlyTextEquates) {
