@@ -224,7 +224,8 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
     // low 16 bits of the location counter.
     uint32_t after = *current_counter + static_cast<uint32_t>(ins->length) + 1;
     if (!pmode) after &= 0xFFFF;
-    int32_t distance = static_cast<int32_t>(op1_value - static_cast<int64_t>(after));
+    // The low 32 bits of the difference (taken unsigned: any target value).
+    int32_t distance = static_cast<int32_t>(static_cast<uint32_t>(op1_value) - after);
 
     bool near_form = row->name[0] == 'J' && !row_named(row, "JCXZ") && !row_named(row, "JMPS") &&
                      !short_jump_requested && (cpu_mask & CPU_386_OR_LATER);
@@ -254,7 +255,7 @@ void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
         distance = static_cast<int32_t>(static_cast<uint32_t>(op1_value) - after);
         put_dword(ins, static_cast<uint32_t>(distance));
     } else {
-        distance = static_cast<int16_t>(static_cast<uint16_t>(op1_value - after));
+        distance = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(op1_value) - after));
         put_word(ins, static_cast<uint16_t>(distance));
     }
     if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_USE_SHORT_JUMP);

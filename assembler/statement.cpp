@@ -232,7 +232,8 @@ void emit_trailing_immediate() {
                 report_error(ERR_TYPE_ILLEGAL);
         } else if (row->op3_kind == OP3_IMM8 && row->opcode != 0x6B) {
             // SHLD/SHRD: the count has only a byte form.
-            if (static_cast<uint16_t>(expr_value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
+            if (static_cast<uint16_t>(static_cast<uint64_t>(expr_value) + 0x80) > 0x17F)
+                report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
             put_byte(&ins, static_cast<uint8_t>(expr_value));
         } else {
             if (any32)
