@@ -351,6 +351,9 @@ int summarize_and_end() {
         write_list_page_header(false, true);
         list_line_count = 4;
         list_symbol_tables();
+        // The dump may fill the disk after the summary was written: the
+        // error still counts, so that the target goes and the exit code says so.
+        if (fflush(list_file) != 0 || ferror(list_file)) report_write_error();
     }
     close_file(&source_file);
     include_stack[0].file = nullptr;

@@ -47,6 +47,14 @@ if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null && mount -t tmpfs -o ro,
   expect read_only_target "Error creating target file" ro/small.com small.asm ro/small.com
   dd if=/dev/zero of=full/filler bs=1k count=64 2>/dev/null
   expect full_listing_small "error 01h" small.com small.asm small.com full/small.lst /x
+  # Room for the code lines and the summary, not for the symbol dump
+  # after them: the listing fills up while it is closed.
+  rm -f full/filler
+  # (300 labels: about 10 KB of lines before the dump, 27 KB in all.)
+  dd if=/dev/zero of=full/filler bs=1k count=48 2>/dev/null
+  i=0; while [ $i -lt 300 ]; do echo "L$i:"; i=$((i + 1)); done >labels.asm
+  echo ' .END' >>labels.asm
+  expect full_listing_dump "error 01h" labels.com labels.asm labels.com full/labels.lst /x
 elif [ "$(id -u)" -ne 0 ]; then
   chmod 555 "$ro"
   expect read_only_target "Error creating target file" ro/small.com small.asm ro/small.com
