@@ -4,10 +4,14 @@
 // Input: a flag byte (bit 0: 32-bit mode, bit 1: no offsets, bit 2: no hex
 // bytes, bits 3-4: the origin), then the bytes (at most MAX_BYTES, so that
 // the listing stays in the writer's buffer). Checked: every byte is listed,
-// and the listing holds printable text, tabs and line ends only.
+// the listing holds printable text, tabs and line ends only, and, with both
+// columns shown, the byte column holds exactly the input and each offset is
+// the one before it plus the bytes shown on its line.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "listing.h"
 #include "state.h"
@@ -17,6 +21,63 @@ namespace {
 
 constexpr size_t MAX_BYTES = 512;
 const uint32_t origins[4] = {0, 0x100, 0xFFFFFFF0u, 0x7FFFFFFF};
+
+[[noreturn]] void fail(const char* what, size_t where) {
+    fprintf(stderr, "%s (listing line %zu)\n", what, where);
+    abort();
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Appends the hex digits at `text` up to a blank or the end to `bytes`; the
+// number of bytes read.
+size_t read_hex_column(const std::string& text, size_t at, std::string* bytes, size_t line) {
+    size_t count = 0;
+    while (at + 1 < text.size() && text[at] != ' ') {
+        int high = hex_value(text[at]), low = hex_value(text[at + 1]);
+        if (high < 0 || low < 0) fail("a byte column that is not hex", line);
+        bytes->push_back(char(high * 16 + low));
+        at += 2;
+        ++count;
+    }
+    return count;
+}
+
+// The byte column and the offsets of a listing with both columns.
+void check_columns(const char* text, size_t length, const uint8_t* input, size_t input_length, uint32_t origin) {
+    std::string listing(text, length);
+    std::string bytes;
+    uint32_t expected_offset = origin;
+    size_t line_number = 0;
+    size_t at = 0;
+    while (at < listing.size()) {
+        size_t end = listing.find('\n', at);
+        if (end == std::string::npos) end = listing.size();
+        std::string line = listing.substr(at, end - at);
+        at = end + 1;
+        ++line_number;
+        if (line.empty()) continue;
+        if (line.compare(0, 9, "         ") == 0) {
+            expected_offset += (uint32_t)read_hex_column(line, 9, &bytes, line_number);
+            continue;
+        }
+        if (line.size() < 9 || line[8] != ' ') fail("a line without an offset", line_number);
+        uint32_t offset = 0;
+        for (int i = 0; i < 8; ++i) {
+            int digit = hex_value(line[i]);
+            if (digit < 0) fail("an offset that is not hex", line_number);
+            offset = offset * 16 + (uint32_t)digit;
+        }
+        if (offset != expected_offset) fail("an offset that does not follow the bytes before it", line_number);
+        expected_offset += (uint32_t)read_hex_column(line, 9, &bytes, line_number);
+    }
+    if (bytes.size() != input_length || memcmp(bytes.data(), input, input_length) != 0)
+        fail("the byte column differs from the input", line_number);
+}
 
 }  // namespace
 
@@ -44,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             abort();
         }
     }
+    if (show_offsets && show_hex_bytes) check_columns(text, text_length, data + 1, length, listing_origin);
     discard_output();
     return 0;
 }
