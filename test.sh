@@ -12,6 +12,8 @@ for pair in cmake:cmake g++:g++ python3:python3 objdump:binutils faketime:faketi
 done
 [ -e /usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1 ] || need="$need libfaketime"
 [ -e /usr/include/gtest/gtest.h ] || need="$need libgtest-dev googletest"
+# libFuzzer's runtime, for the fuzz targets (tests/fuzz).
+ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1 || need="$need libclang-rt-dev"
 if [ -n "$need" ]; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -qq
