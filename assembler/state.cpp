@@ -58,6 +58,7 @@ int32_t cond_overflow;
 // ---- tokenizer and peephole optimizer (tokenizer.cpp) ----
 
 char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE];
+int token_fields_used = TOKEN_FIELD_COUNT;
 uint16_t generated_label_count;
 char last_generated_label[8] = "QV0000";
 int32_t anon_label_count;
@@ -233,6 +234,7 @@ void reset_assembler_state() {
 
     // ---- tokenizer and peephole optimizer ----
     memset(token_fields, 0, sizeof token_fields);
+    token_fields_used = TOKEN_FIELD_COUNT;
     generated_label_count = 0;
     strcpy(last_generated_label, "QV0000");
     anon_label_count = 0;

@@ -79,6 +79,7 @@ constexpr int TOKEN_FIELD_COUNT = 128;  // fields of one line
 constexpr int TOKEN_FIELD_SIZE = 1024;  // bytes of one field, NUL included
 
 extern char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE];  // 0 label, 1 mnemonic, 2.. operands
+extern int token_fields_used;  // fields tokenize_line filled last (all after a reset); the later ones are empty
 extern uint16_t generated_label_count;  // "@LABEL" labels named in this pass
 extern char last_generated_label[8];    // name of the last one, "QV0000" before any (room for QV65535)
 extern int32_t anon_label_count;        // "@@:" labels named in this pass

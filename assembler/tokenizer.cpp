@@ -8,7 +8,6 @@
 // Entry point: tokenize_line.
 #include "tokenizer.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -22,7 +21,13 @@ namespace {
 
 constexpr int FIELD_MAX = TOKEN_FIELD_SIZE - 1;  // characters a field may hold
 
-char upper(char c) { return (char)toupper((unsigned char)c); }
+// Letters are ASCII: the assembler runs in the "C" locale, where these are
+// what toupper and isalnum give.
+char upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+bool is_name_char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '@' ||
+           c == '_';
+}
 
 // Fills one field from `p`. Sets *line_ended when the line (or a comment)
 // ended within the field. False when the field would overflow (61h reported).
@@ -112,6 +117,7 @@ bool fill_field(const char*& p, char* field, bool* line_ended) {
 // Names "@LABEL" and "@@:" labels and resolves "@B" and "@F" in field k.
 void name_labels(int k) {
     char* field = token_fields[k];
+    if (field[0] != '@') return;  // every name handled here begins with '@'
     if (k == 0 && conditional_level_on()) {
         if (strcmp(field, "@LABEL") == 0) {
             snprintf(field, TOKEN_FIELD_SIZE, generated_label_format, (int)generated_label_count);
@@ -139,6 +145,8 @@ void name_labels(int k) {
 // Folds a size or distance keyword in field k into a suffix of field 1 and
 // drops the keyword's field. True when a fold took place.
 bool fold_keyword(int k) {
+    char first = token_fields[k][0];
+    if (first == '\0' || !strchr("BWDFQNS", first)) return false;  // no keyword begins otherwise
     enum Condition { ALWAYS, NOT_PROC, FIRST_OPERAND };
     struct Fold {
         const char* keyword;
@@ -166,12 +174,12 @@ bool fold_keyword(int k) {
     return false;
 }
 
+// Moves every field down by one place; the last one in use becomes empty.
 void move_fields_down() {
-    for (int i = 0; i < TOKEN_FIELD_COUNT - 1; ++i) memcpy(token_fields[i], token_fields[i + 1], TOKEN_FIELD_SIZE);
-    token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+    for (int i = 0; i + 1 < token_fields_used; ++i)
+        memcpy(token_fields[i], token_fields[i + 1], strlen(token_fields[i + 1]) + 1);
+    if (token_fields_used > 0) token_fields[token_fields_used - 1][0] = '\0';
 }
-
-bool is_name_char(char c) { return isalnum((unsigned char)c) || c == '.' || c == '@' || c == '_'; }
 
 // True when the n characters at `a` equal those of `b` without regard to case.
 bool equal_ignoring_case(const char* a, const char* b, size_t n) {
@@ -242,12 +250,13 @@ bool substitute_field(char* field, const uint16_t* slots, int equate_count) {
     return true;
 }
 
-bool substitute_equates() {
+// Substitutes the equates in fields 1 to used - 1 (the later ones are empty).
+bool substitute_equates(int used) {
     if (strcmp(token_fields[1], ".IFDEF") == 0 || strcmp(token_fields[1], ".IFNDEF") == 0) return true;
     const uint16_t* slots;
     int equate_count = list_equate_slots(&slots);
     if (equate_count == 0) return true;
-    for (int f = 1; f < TOKEN_FIELD_COUNT; ++f) {
+    for (int f = 1; f < used; ++f) {
         char* field = token_fields[f];
         if (field[0] == '\0' || field[0] == '\'' || field[0] == '"') continue;
         if (!substitute_field(field, slots, equate_count)) {
@@ -268,7 +277,9 @@ bool is_segment_prefix(const char* f) {
 }  // namespace
 
 bool tokenize_line(bool fold) {
-    for (int i = 0; i < TOKEN_FIELD_COUNT; ++i) token_fields[i][0] = '\0';
+    // Only the fields of the last line can hold text: clear those.
+    for (int i = 0; i < token_fields_used; ++i) token_fields[i][0] = '\0';
+    token_fields_used = 0;
     const char* p = line_text;
     while (*p == ' ' || *p == '\t') ++p;
     int k = (*p == '.' || *p == '%' || line_text[0] == ' ') ? 1 : 0;
@@ -278,6 +289,7 @@ bool tokenize_line(bool fold) {
             report_error(PASS_SEL_FINAL | ERR_TOO_MANY_TOKENS);
             return false;
         }
+        if (k >= token_fields_used) token_fields_used = k + 1;
         if (!fill_field(p, token_fields[k], &line_ended)) return false;
         while (*p == ' ' || *p == ',') ++p;
         if (*p == '\0' || *p == ';') line_ended = true;
@@ -287,7 +299,7 @@ bool tokenize_line(bool fold) {
         ++k;
     }
     if (strcmp(token_fields[2], "EQU") == 0) move_fields_down();
-    if (!substitute_equates()) return false;
+    if (!substitute_equates(token_fields_used)) return false;
     size_t n1 = strlen(token_fields[1]);
     if (token_fields[0][0] == '\0' && n1 > 0 && token_fields[1][n1 - 1] == ':' &&
         !is_segment_prefix(token_fields[1]))
@@ -296,7 +308,7 @@ bool tokenize_line(bool fold) {
     if (n0 > 0 && token_fields[0][n0 - 1] == ':') token_fields[0][n0 - 1] = '\0';
     if (strcmp(token_fields[0], "@B") == 0 || strcmp(token_fields[0], "@F") == 0)
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_ANON_LABEL_UNREACHABLE);
-    for (int i = 0; i < TOKEN_FIELD_COUNT; ++i)
+    for (int i = 0; i < token_fields_used; ++i)
         if (token_fields[i][0]) return true;
     return false;
 }

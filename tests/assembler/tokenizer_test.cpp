@@ -1,4 +1,5 @@
 // Tests of the line tokenizer and the peephole optimizer's field rewrites.
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -148,6 +149,79 @@ TEST_F(TokenizerTest, SubstitutesNamesThatAreNoPlainWords) {
     define_predefined_equate("Y", "A-B");
     EXPECT_EQ(tokenize(" MOV AX,(A-B+X+Y)")[3], "(1+2+A-B)");
     EXPECT_EQ(tokenize(" MOV AX,CA-B")[3], "CA-B");
+}
+
+// The substitution rule applied the plain way: every equate of the table in
+// slot order, each over the whole field, matched without regard to case
+// between characters that cannot belong to a name.
+bool is_name_character(char c) { return isalnum((unsigned char)c) || c == '.' || c == '@' || c == '_'; }
+
+std::string substitute_by_rule(std::string field) {
+    for (int slot = PREDEFINED_COUNT; slot < symbol_count; ++slot) {
+        if (!(symbol_table[slot].attr & ATTR_EQU)) continue;
+        const std::string name = symbol_table[slot].name, text = symbol_equate_text(slot);
+        for (size_t i = 0; i + name.size() <= field.size();) {
+            bool whole = (i == 0 || !is_name_character(field[i - 1])) &&
+                         (i + name.size() == field.size() || !is_name_character(field[i + name.size()]));
+            bool same = true;
+            for (size_t j = 0; j < name.size(); ++j)
+                same = same && toupper((unsigned char)field[i + j]) == toupper((unsigned char)name[j]);
+            if (whole && same) {
+                field.replace(i, name.size(), text);
+                i += text.size();
+            } else {
+                ++i;
+            }
+        }
+    }
+    return field;
+}
+
+// Random lines against random tables of equates, with and without names
+// that are no plain upper-case words: each field ends up as the plain rule
+// gives it from the line's fields before substitution.
+TEST_F(TokenizerTest, SubstitutionAgreesWithThePlainRule) {
+    static const char alphabet[] = "ABCab_.1@+() ,'";
+    static const char* const plain_names[] = {"A", "B", "AB", "A.B", "_A", "B1", "1", "ABC", "C_"};
+    static const char* const other_names[] = {"a", "A+B", "(B"};
+    uint32_t seed = 777;
+    auto next = [&](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+    };
+    for (int table = 0; table < 24; ++table) {
+        TearDown();
+        SetUp();
+        for (const char* name : plain_names) {
+            std::string text;
+            for (uint32_t i = 0, n = 1 + next(6); i < n; ++i) text += "AB1+._ab"[next(8)];
+            if (next(3) == 0) define_predefined_equate(name, text.c_str());
+        }
+        if (table % 2)
+            for (const char* name : other_names) define_predefined_equate(name, "B+a");
+        for (int round = 0; round < 60; ++round) {
+            std::string line = next(2) ? " " : "";
+            for (uint32_t i = 0, n = next(60); i < n; ++i) line += alphabet[next(sizeof alphabet - 1)];
+            // The fields as they stand before substitution: the same line
+            // with every equate hidden.
+            std::vector<uint16_t> hidden;
+            for (int s = PREDEFINED_COUNT; s < symbol_count; ++s)
+                if (symbol_table[s].attr & ATTR_EQU) hidden.push_back((uint16_t)s), symbol_table[s].attr &= ~ATTR_EQU;
+            Fields before = tokenize(line.c_str());
+            for (uint16_t s : hidden) symbol_table[s].attr |= ATTR_EQU;
+            Fields expected = before;
+            bool too_long = false;
+            for (size_t f = 1; f < expected.size(); ++f) {
+                if (!expected[f].empty() && expected[f][0] != '\'') expected[f] = substitute_by_rule(expected[f]);
+                too_long = too_long || expected[f].size() >= TOKEN_FIELD_SIZE;
+            }
+            snprintf(line_text, sizeof line_text, "%s", line.c_str());
+            if (too_long)
+                EXPECT_FALSE(tokenize_line(true)) << line;  // 61h
+            else
+                EXPECT_EQ(tokenize(line.c_str()), expected) << "table " << table << ": " << line;
+        }
+    }
 }
 
 TEST_F(TokenizerTest, RefusesOverlongFieldsAndTooManyFields) {
