@@ -1,0 +1,116 @@
+// Tests of the argument reader: what each option leaves behind, the words
+// that stop the run, and the names derived from the source name.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "assembler_fixture.h"
+#include "command_line.h"
+
+namespace {
+
+class CommandLineTest : public AssemblerTest {
+protected:
+    void SetUp() override {
+        AssemblerTest::SetUp();
+        unsetenv("QVASM");
+        current_pass = 1;
+    }
+    // A fresh assembler for the next case of a table.
+    static void fresh() {
+        free_working_blocks();
+        reset_assembler_state();
+        ASSERT_TRUE(allocate_working_blocks());
+        build_predefined_symbols();
+        current_pass = 1;
+    }
+    // Reads `args` as the command line (without the program name); the result.
+    static int parse(std::vector<std::string> args) {
+        std::vector<char*> words{nullptr};
+        for (std::string& a : args) words.push_back(a.data());
+        testing::internal::CaptureStdout();
+        int rc = parse_command_line((int)args.size(), words.data(), 0);
+        testing::internal::GetCapturedStdout();
+        return rc;
+    }
+};
+
+TEST_F(CommandLineTest, PathOptionsTakeTheTextUpToTheBrace) {
+    const struct {
+        const char* option;
+        const char* library;  // library_path after it, or nullptr: not given
+        const char* include;  // include_path after it, or nullptr: not given
+    } cases[] = {
+        {"/L{LIB}", "LIB\\", nullptr},  {"/L{LIB\\}", "LIB\\", nullptr}, {"/L{}", "\\", nullptr},
+        {"-L{A}rest", "A\\", nullptr},  {"/i{INC}", nullptr, "INC"},     {"/i{P}rest", nullptr, "P"},
+        {"/i{NO_BRACE", nullptr, "NO_BRACE"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        ASSERT_EQ(parse({"prog", c.option}), 0) << c.option;
+        EXPECT_EQ(library_path_given, c.library != nullptr) << c.option;
+        if (c.library) {
+            EXPECT_STREQ(library_path, c.library) << c.option;
+        }
+        EXPECT_EQ(include_path_given, c.include != nullptr) << c.option;
+        if (c.include) {
+            EXPECT_STREQ(include_path, c.include) << c.option;
+        }
+    }
+    ASSERT_EQ(parse({"prog", "/i{FIRST}", "/i{X}"}), 0);
+    EXPECT_STREQ(include_path, "X");
+}
+
+TEST_F(CommandLineTest, OnlyTheSecondCharacterNamesTheOption) {
+    ASSERT_EQ(parse({"prog", "/xo", "/ut", "/u:x", "/q", "/"}), 0);
+    EXPECT_TRUE(listing_requested);
+    EXPECT_TRUE(listing_brief);
+    EXPECT_FALSE(optimize_enabled);
+    EXPECT_FALSE(show_elapsed_time);
+    ASSERT_EQ(parse({"prog", "-X", "/u:abt", "/Ddebug"}), 0);
+    EXPECT_FALSE(listing_brief);
+    EXPECT_TRUE(show_elapsed_time);
+    int slot = lookup_symbol_slot("DEBUG");
+    ASSERT_GE(slot, 0);
+    EXPECT_TRUE(symbol_table[slot].attr & ATTR_EQU);
+}
+
+TEST_F(CommandLineTest, StopsTheRunWithOne) {
+    const std::vector<std::vector<std::string>> lists = {
+        {}, {"/x"}, {"prog", "/h"}, {"prog", "/?"}, {"prog", "/v"}, {"prog", "/i"}, {"prog", "/L(X)"},
+        {"prog.asm", "prog.asm"}, {"prog.com"}, {"prog", "x.com", "x.com"}, {"prog", "x", "prog.asm"},
+    };
+    for (const auto& list : lists) {
+        fresh();
+        std::string text;
+        for (const std::string& w : list) text += w + " ";
+        EXPECT_EQ(parse(list), 1) << text;
+    }
+}
+
+TEST_F(CommandLineTest, FillsInTheNamesNotGiven) {
+    const struct {
+        std::vector<std::string> args;
+        const char* source_end;  // the end of the full source path
+        const char* target;
+        const char* list;
+    } cases[] = {
+        {{"prog"}, "/prog.asm", "prog.com", "prog.lst"},
+        {{"prog.asm", "out"}, "/prog.asm", "out.com", "prog.lst"},
+        {{"prog.src", "out.bin", "list.txt", "fourth"}, "/prog.src", "out.bin", "list.txt"},
+        {{"a.b.asm"}, "/a.b.asm", "a.com", "a.lst"},
+        {{"sub.v1/prog"}, "/sub.v1/prog", "sub.com", "sub.lst"},
+    };
+    for (const auto& c : cases) {
+        fresh();
+        ASSERT_EQ(parse(c.args), 0) << c.args[0];
+        std::string source = source_name;
+        EXPECT_EQ(source[0], '/') << source;
+        EXPECT_EQ(source.substr(source.size() - strlen(c.source_end)), c.source_end);
+        EXPECT_STREQ(target_name, c.target) << c.args[0];
+        EXPECT_STREQ(list_name, c.list) << c.args[0];
+        EXPECT_TRUE(target_named == (c.args.size() > 1)) << c.args[0];
+    }
+}
+
+}  // namespace
