@@ -184,13 +184,15 @@ void run_pass1() {
 void add_fixup_of_field3() {
     if (segment_fixup_placed) return;  // the data directive placed it on its own word
     static const char* const kinds[3] = {"%DATA", "%CODE", "%STACK"};
-    // An instruction's immediate is its last word, whichever operand it is
-    // (PUSH %DATA as well as MOV AX,%DATA).
+    // An instruction's immediate ends it, whichever operand it is (PUSH %DATA
+    // as well as MOV AX,%DATA); the segment is its low word, so a dword
+    // immediate (MOV EAX,%DATA) has it four bytes before the end.
     bool instruction = statement_encoded && token_fields[1][0];
+    uint32_t word_back = instruction && immediate_size == 4 ? 4 : 2;
     for (uint8_t kind = 0; kind < 3; ++kind) {
         if (!field_is(3, kinds[kind]) && !(instruction && field_is(2, kinds[kind]))) continue;
         if (memory_model == MODEL_SMALL)
-            add_segment_fixup(*current_counter - 2, kind);
+            add_segment_fixup(*current_counter - word_back, kind);
         else
             report_error(ERR_NOT_IN_COM);
         return;

@@ -377,10 +377,13 @@ void encode_instruction() {
         if (op1_type & CLASS_IMM8) put_imm8(&ins, op1_value);
         if (op2_type & CLASS_IMM8) put_imm8(&ins, op2_value);
     }
+    int before_immediates = ins.length;
     if ((encoding & ENC_IMM) && !emit_immediates(&ins, row)) {
+        immediate_size = static_cast<uint8_t>(ins.length - before_immediates);
         commit_instruction(&ins, lead_wait);
         return;
     }
+    immediate_size = static_cast<uint8_t>(ins.length - before_immediates);
     if (encoding & ENC_MOFFS) emit_direct_address(&ins);
     commit_instruction(&ins, lead_wait);
 }

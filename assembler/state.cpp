@@ -129,6 +129,7 @@ bool statement_encoded;
 uint32_t statement_code_start;
 uint32_t statement_opcode_at;
 uint32_t statement_size;
+uint8_t immediate_size;
 StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE];
 uint32_t statement_ordinal;
 uint8_t statement_log_pass;
@@ -293,6 +294,7 @@ void reset_assembler_state() {
     statement_code_start = 0;
     statement_opcode_at = 0;
     statement_size = 0;
+    immediate_size = 0;
     memset(statement_size_log, 0, sizeof statement_size_log);
     statement_ordinal = 0;
     statement_log_pass = 0;

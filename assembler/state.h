@@ -181,6 +181,7 @@ extern bool statement_encoded;     // the current statement went through encode_
 extern uint32_t statement_code_start;  // code_length when the statement began (its overrides follow)
 extern uint32_t statement_opcode_at;   // code_buffer index of the statement's opcode byte (final pass)
 extern uint32_t statement_size;        // bytes the encoder gave the current statement
+extern uint8_t immediate_size;         // bytes (2 or 4) of the immediate that ends the statement; 0 none
 
 // The size of one instruction statement in pass 1, compared in the final pass.
 struct StatementSizeRecord {
