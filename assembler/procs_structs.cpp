@@ -291,6 +291,13 @@ void read_structure_body(int head, bool failed) {
             failed = true;
             continue;
         }
+        // Sizes and offsets are 16-bit: a member that would end past FFFFh
+        // would wrap the structure's size and the offsets after it.
+        if (st.size + size > 0xFFFF) {
+            report_error(MEMBER_SIZE_ILLEGAL);
+            failed = true;
+            continue;
+        }
         m.size = size;
         m.count_or_offset = st.size;
         m.flags = in_union ? MEMBER_IN_UNION : 0;

@@ -292,6 +292,9 @@ TEST_F(ProcsStructsTest, StructureErrors) {
         {" X WORD\n", "18h", false},
         {" UNION\n X WORD\n ENDS\n", "58h", true},
         {long_member.c_str(), "11h", false},
+        // A structure may not pass 64 KB, inside a union or not.
+        {" N DUP 65535\n M BYTE\n ENDS\n", "17h", false},
+        {" N DUP 65535\n UNION\n M WORD\n ENDU\n ENDS\n", "17h", false},
     };
     for (const StructErrorCase& c : cases) {
         SCOPED_TRACE(c.body);
@@ -448,6 +451,7 @@ TEST_F(ProcsStructsTest, DupMemberSizes) {
     } cases[] = {
         {" N DUP 10\n", 10, ""}, {" N DUP 65535\n", 65535, ""}, {" N DUP 0\n", 0, "17h"},
         {" N DUP 70000\n", 0, "17h"}, {" N DUP AX\n", 0, "17h"}, {" N DUP\n", 0, "1Dh"},
+        {" UNION\n N DUP 65535\n ENDU\n", 65535, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
