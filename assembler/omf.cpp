@@ -28,6 +28,7 @@
 namespace {
 
 constexpr ErrorCode ERR_TOO_MANY_RECORDS = PASS_SEL_FINAL | 0x1A;  // segment near 64k limit
+constexpr ErrorCode ERR_SEGMENT_PAST_64K = PASS_SEL_FINAL | 0x1A;
 
 constexpr uint8_t SEG_CODE_USED = 0x01;
 constexpr uint8_t SEG_DATA_USED = 0x02;
@@ -368,6 +369,13 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
         uint32_t room = OMF_LEDATA_DATA_LIMIT - ledata_data_length();
         uint32_t take = length < room ? length : room;
         if (take < length) take = keep_words_whole(from, take);
+        // A SEGDEF length and the LEDATA offsets are 16-bit: a byte at offset
+        // FFFFh or beyond would give a wrapped length and records that
+        // overwrite the segment's start.
+        if (from + take > 0xFFFF && !segment_limit_reported) {
+            report_error(ERR_SEGMENT_PAST_64K);
+            segment_limit_reported = true;
+        }
         write_target_bytes(bytes, take);
         ledata_length += take;
         place_written_fixups();

@@ -199,6 +199,7 @@ bool ledata_roll_pending;
 uint32_t ledata_roll_start;
 PendingFixup pending_fixups[PENDING_FIXUP_SLOTS];
 uint16_t pending_fixup_count;
+bool segment_limit_reported;
 
 void reset_assembler_state() {
     // ---- set by the command line ----
@@ -353,4 +354,5 @@ void reset_assembler_state() {
     ledata_roll_pending = false;
     ledata_roll_start = 0;
     pending_fixup_count = 0;
+    segment_limit_reported = false;
 }

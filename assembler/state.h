@@ -315,6 +315,7 @@ extern bool ledata_roll_pending;       // the open record reached 512: closed be
 extern uint32_t ledata_roll_start;     // where the record after it starts
 extern PendingFixup pending_fixups[PENDING_FIXUP_SLOTS];  // fixups of bytes not yet written
 extern uint16_t pending_fixup_count;   // pending_fixups in use
+extern bool segment_limit_reported;    // 1Ah given for bytes past offset FFFEh of a segment
 
 // Puts every variable above back to its start-up value.
 void reset_assembler_state();

@@ -355,6 +355,22 @@ TEST_F(OmfTest, MoreLedataRecordsThanThePatchListHoldsIsAnError) {
     EXPECT_EQ(ledata_patch_count, LEDATA_PATCH_SLOTS);
 }
 
+// SEGDEF lengths and LEDATA offsets are 16-bit: a segment may hold bytes up
+// to offset FFFEh; the byte at FFFFh is refused once (1Ah), where the offsets
+// would otherwise wrap onto the segment's start.
+TEST_F(OmfTest, SegmentPast64KIsAnError) {
+    testing::internal::CaptureStdout();
+    enter_code(0xFF00);
+    flush_line(Bytes(0xFF, 0x90));  // up to offset FFFEh
+    EXPECT_EQ(error_count, 0);
+    flush_line({0x90});             // offset FFFFh
+    flush_line(Bytes(600, 0x90));
+    close_ledata_record();
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error_count, 1);
+    EXPECT_NE(out.find("error 1Ah"), std::string::npos);
+}
+
 TEST(OmfRecordTest, ChecksumMakesTheRecordSumToZero) {
     const uint8_t contents[] = {0x00, 0xA2, 0x01};
     EXPECT_EQ(omf_checksum(contents, 3, 0x88 + 0x04), 0xD1);
