@@ -84,6 +84,7 @@ uint16_t equate_slots[SYMBOL_TABLE_SIZE];
 int equate_slot_count;
 bool equate_slots_valid = true;
 int irregular_equate_count;
+uint16_t equate_index[EQUATE_INDEX_SIZE];
 
 // ---- code buffer and listing (listing.cpp) ----
 
@@ -258,6 +259,7 @@ void reset_assembler_state() {
     equate_slot_count = 0;
     equate_slots_valid = true;
     irregular_equate_count = 0;
+    memset(equate_index, 0, sizeof equate_index);
 
     // ---- code buffer and listing ----
     code_buffer = nullptr;

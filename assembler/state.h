@@ -132,6 +132,8 @@ extern uint16_t equate_slots[SYMBOL_TABLE_SIZE];  // slots that became text equa
 extern int equate_slot_count;                     // entries of equate_slots
 extern bool equate_slots_valid;                   // equate_slots matches the table
 extern int irregular_equate_count;  // listed equates whose names are not plain upper-case words
+constexpr int EQUATE_INDEX_SIZE = 16384;  // buckets of equate_index, a power of two
+extern uint16_t equate_index[EQUATE_INDEX_SIZE];  // the listed equates by name hash: slot + 1, 0 empty
 
 // ---- code buffer and listing (listing.cpp) ----
 

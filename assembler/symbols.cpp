@@ -118,10 +118,18 @@ void index_slot(int slot) {
     ++symbol_index_used;
 }
 
+// Lists slot `slot` as a text equate: in equate_slots and equate_index.
+void list_equate(int slot) {
+    equate_slots[equate_slot_count++] = (uint16_t)slot;
+    if (!is_plain_word(symbol_table[slot].name)) ++irregular_equate_count;
+    uint32_t b = hash_name(symbol_table[slot].name) & (EQUATE_INDEX_SIZE - 1);
+    while (equate_index[b] != 0) b = (b + 1) & (EQUATE_INDEX_SIZE - 1);
+    equate_index[b] = (uint16_t)(slot + 1);
+}
+
 void note_equate(int slot) {
     if (equate_slots_valid && (equate_slot_count == 0 || slot > equate_slots[equate_slot_count - 1])) {
-        equate_slots[equate_slot_count++] = (uint16_t)slot;
-        if (!is_plain_word(symbol_table[slot].name)) ++irregular_equate_count;
+        list_equate(slot);
     } else {
         equate_slots_valid = false;
     }
@@ -183,6 +191,7 @@ void build_predefined_symbols() {
     equate_slot_count = 0;
     equate_slots_valid = true;
     irregular_equate_count = 0;
+    memset(equate_index, 0, sizeof equate_index);
     symbol_count = PREDEFINED_COUNT;
     for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
 }
@@ -192,6 +201,16 @@ int lookup_symbol_slot(const char* name) {
     for (; symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
         int slot = symbol_index[b] - 1;
         if (slot < symbol_count && strcmp(symbol_table[slot].name, name) == 0) return slot;
+    }
+    return -1;
+}
+
+int lookup_equate_slot(const char* name) {
+    uint32_t b = hash_name(name) & (EQUATE_INDEX_SIZE - 1);
+    for (; equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
+        int slot = equate_index[b] - 1;
+        if (slot < symbol_count && (symbol_table[slot].attr & ATTR_EQU) && strcmp(symbol_table[slot].name, name) == 0)
+            return slot;
     }
     return -1;
 }
@@ -210,11 +229,9 @@ int list_equate_slots(const uint16_t** slots) {
     if (!equate_slots_valid) {
         equate_slot_count = 0;
         irregular_equate_count = 0;
-        for (int i = PREDEFINED_COUNT; i < symbol_count; ++i) {
-            if (!(symbol_table[i].attr & ATTR_EQU)) continue;
-            equate_slots[equate_slot_count++] = (uint16_t)i;
-            if (!is_plain_word(symbol_table[i].name)) ++irregular_equate_count;
-        }
+        memset(equate_index, 0, sizeof equate_index);
+        for (int i = PREDEFINED_COUNT; i < symbol_count; ++i)
+            if (symbol_table[i].attr & ATTR_EQU) list_equate(i);
         equate_slots_valid = true;
     }
     *slots = equate_slots;

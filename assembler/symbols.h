@@ -58,6 +58,10 @@ bool declare_externals();
 int lookup_symbol_slot(const char* name);
 // The slots that are text equates, in slot order; returns their number.
 int list_equate_slots(const uint16_t** slots);
+// The slot of the text equate named exactly `name`, or -1: what
+// lookup_symbol_slot gives when that slot is a text equate. Valid after
+// list_equate_slots.
+int lookup_equate_slot(const char* name);
 // True when a name is a plain word: upper-case letters, digits, '.', '@' and
 // '_' only. Such a name occurs in a text only as a whole word.
 bool is_plain_word(const char* name);

@@ -227,7 +227,7 @@ int first_equate_in_field(const char* field, int from) {
         size_t n = 0;
         while (is_name_char(*p)) word[n++] = upper(*p++);
         word[n] = '\0';
-        int slot = lookup_symbol_slot(word);
+        int slot = lookup_equate_slot(word);
         if (slot >= from && (best < 0 || slot < best) && is_live_equate(slot)) best = slot;
     }
     return best;

@@ -192,34 +192,42 @@ TEST_F(TokenizerTest, SubstitutionAgreesWithThePlainRule) {
     for (int table = 0; table < 24; ++table) {
         TearDown();
         SetUp();
+        // A label made an equate after later ones (EQU of a defined label)
+        // stands before them in the table.
+        bool late = table % 3 == 0;
+        if (late) define_symbol("C_", 0);
         for (const char* name : plain_names) {
             std::string text;
             for (uint32_t i = 0, n = 1 + next(6); i < n; ++i) text += "AB1+._ab"[next(8)];
-            if (next(3) == 0) define_predefined_equate(name, text.c_str());
+            if (next(3) == 0 && !(late && strcmp(name, "C_") == 0)) define_predefined_equate(name, text.c_str());
         }
+        if (late) define_predefined_equate("C_", "A+C_");
         if (table % 2)
             for (const char* name : other_names) define_predefined_equate(name, "B+a");
         for (int round = 0; round < 60; ++round) {
             std::string line = next(2) ? " " : "";
             for (uint32_t i = 0, n = next(60); i < n; ++i) line += alphabet[next(sizeof alphabet - 1)];
+            snprintf(line_text, sizeof line_text, "%s", line.c_str());
+            bool refused = !tokenize_line(true) && error_count > 0;  // 61h
+            Fields got = tokenize(line.c_str());
             // The fields as they stand before substitution: the same line
             // with every equate hidden.
             std::vector<uint16_t> hidden;
             for (int s = PREDEFINED_COUNT; s < symbol_count; ++s)
                 if (symbol_table[s].attr & ATTR_EQU) hidden.push_back((uint16_t)s), symbol_table[s].attr &= ~ATTR_EQU;
-            Fields before = tokenize(line.c_str());
+            Fields expected = tokenize(line.c_str());
             for (uint16_t s : hidden) symbol_table[s].attr |= ATTR_EQU;
-            Fields expected = before;
+            equate_slots_valid = false;  // the list of equates was made while they were hidden
             bool too_long = false;
             for (size_t f = 1; f < expected.size(); ++f) {
                 if (!expected[f].empty() && expected[f][0] != '\'') expected[f] = substitute_by_rule(expected[f]);
                 too_long = too_long || expected[f].size() >= TOKEN_FIELD_SIZE;
             }
-            snprintf(line_text, sizeof line_text, "%s", line.c_str());
-            if (too_long)
-                EXPECT_FALSE(tokenize_line(true)) << line;  // 61h
-            else
-                EXPECT_EQ(tokenize(line.c_str()), expected) << "table " << table << ": " << line;
+            EXPECT_EQ(refused, too_long) << line;
+            if (!too_long) {
+                EXPECT_EQ(got, expected) << "table " << table << ": " << line;
+            }
+            error_count = 0;
         }
     }
 }
