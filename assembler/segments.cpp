@@ -59,6 +59,8 @@ constexpr ErrorCode NO_MODEL_NAMED = PASS_SEL_FINAL | ERR_SYNTAX;
 constexpr ErrorCode OUTSIDE_SEGMENT = PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT;
 constexpr ErrorCode START_NOT_AT_ORIGIN = ERR_START_NOT_AT_ORIGIN;  // every pass
 constexpr ErrorCode ORG_BACKWARD = PASS_SEL_FINAL | ERR_FORWARD_ONLY;
+constexpr ErrorCode ORG_FILL_TOO_LONG = PASS_SEL_FINAL | ERR_SEGMENT_LIMIT;
+constexpr uint32_t ORG_FILL_LIMIT = 0x200000;  // filler bytes one ORG may emit, as many as one DUP
 constexpr ErrorCode BAD_STACK_SIZE = PASS_SEL_FINAL | ERR_STACK_SIZE;
 constexpr ErrorCode DATA_IN_COM = PASS_SEL_FIRST | ERR_NOT_IN_COM;
 constexpr ErrorCode MODEL_NEEDED = PASS_SEL_FINAL | ERR_NEED_MODEL;
@@ -269,6 +271,9 @@ void set_origin(bool fill) {
     if (fill) {
         if (target < *current_counter) {
             report_error(ORG_BACKWARD);
+        } else if (target - *current_counter > ORG_FILL_LIMIT) {
+            // Up to 4 GB of 90h would go to the target file, byte by byte.
+            report_error(ORG_FILL_TOO_LONG);
         } else if (current_pass == 255) {
             for (uint32_t address = *current_counter; address < target; address++) emit_byte(0x90);
         }

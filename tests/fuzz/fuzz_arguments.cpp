@@ -44,6 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     std::vector<const char*> words;
     for (const std::string& word : store) words.push_back(word.c_str());
-    run_qvasm_twice(write_files_and_variable, data, size, words, false);
+    run_qvasm_twice(write_files_and_variable, data, size, words, nullptr);
     return 0;
 }

@@ -29,6 +29,6 @@ void write_program_and_library(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_sandbox();
-    run_qvasm_twice(write_program_and_library, data, size, {"prog.asm", "/x"}, true);
+    run_qvasm_twice(write_program_and_library, data, size, {"prog.asm", "/x"}, "prog.lst");
     return 0;
 }

@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 0x08) words.push_back("/o");
     if (flags & 0x10) words.push_back("/j");
     if (flags & 0x20) words.push_back("/x");
-    run_qvasm_twice(write_line_file, data, size, words, true);
+    run_qvasm_twice(write_line_file, data, size, words, "line.lst");
     return 0;
 }

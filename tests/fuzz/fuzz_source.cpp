@@ -21,6 +21,6 @@ void write_source_files(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enter_sandbox();
-    run_qvasm_twice(write_source_files, data, size, {"main.asm", "/x"}, true);
+    run_qvasm_twice(write_source_files, data, size, {"main.asm", "/x"}, "main.lst");
     return 0;
 }

@@ -16,14 +16,12 @@
 #include "driver.h"
 #include "platform.h"
 
-extern "C" FILE* __real_fopen(const char* name, const char* mode);
-extern "C" int __real_remove(const char* name);
-
 namespace {
 
 std::string sandbox;  // absolute path of the scratch directory, "" before the first call
 bool sandbox_closed;  // set while qvasm_main runs: the fuzzer's own files are opened outside it
 std::string fuzzer_directory;  // the working directory of the fuzzer, restored after each run
+std::vector<std::string> files_written;  // full paths opened for writing in the current run
 
 void remove_sandbox() {
     if (sandbox.empty()) return;
@@ -77,7 +75,7 @@ std::map<std::string, std::string> sandbox_files() {
     if (!dir) return files;
     while (dirent* entry = readdir(dir)) {
         std::string path = sandbox + "/" + entry->d_name;
-        FILE* f = __real_fopen(path.c_str(), "rb");
+        FILE* f = fopen(path.c_str(), "rb");
         if (!f) continue;
         std::string bytes;
         char piece[4096];
@@ -90,21 +88,17 @@ std::map<std::string, std::string> sandbox_files() {
     return files;
 }
 
-bool is_listing(const std::string& name) {
-    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".lst") == 0;
-}
-
-// A run with errors leaves no target; one without errors (when a target is
-// expected) has written one.
-void check_outputs(const std::map<std::string, std::string>& inputs, int exit_code, bool target_expected) {
-    std::string written;
-    for (const auto& entry : sandbox_files())
-        if (!inputs.count(entry.first) && !is_listing(entry.first)) written = entry.first;
+// A run with errors leaves no target; one without errors has written one.
+void check_outputs(int exit_code, const char* listing) {
+    if (!listing) return;
+    std::string written;  // a file the run opened for writing that is still there
+    for (const std::string& path : files_written)
+        if (path != sandbox + "/" + listing && access(path.c_str(), F_OK) == 0) written = path;
     if (exit_code != 0 && !written.empty()) {
         fprintf(stderr, "exit code %d, and the file %s was left behind\n", exit_code, written.c_str());
         abort();
     }
-    if (exit_code == 0 && target_expected && written.empty()) {
+    if (exit_code == 0 && written.empty()) {
         fprintf(stderr, "exit code 0, and no target was written\n");
         abort();
     }
@@ -128,7 +122,8 @@ extern "C" FILE* __wrap_fopen(const char* name, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    return __real_fopen(name, mode);
+    if (sandbox_closed && (strchr(mode, 'w') || strchr(mode, 'a'))) files_written.push_back(lexical_path(name));
+    return fopen(name, mode);
 }
 
 extern "C" int __wrap_remove(const char* name) {
@@ -136,7 +131,7 @@ extern "C" int __wrap_remove(const char* name) {
         errno = ENOENT;
         return -1;
     }
-    return __real_remove(name);
+    return remove(name);
 }
 
 const char* enter_sandbox() {
@@ -164,7 +159,7 @@ const char* enter_sandbox() {
 
 void write_sandbox_file(const char* name, std::string_view data) {
     std::string path = sandbox + "/" + name;
-    FILE* f = __real_fopen(path.c_str(), "wb");
+    FILE* f = fopen(path.c_str(), "wb");
     if (!f) {
         perror(path.c_str());
         abort();
@@ -196,6 +191,7 @@ int run_qvasm(const std::vector<const char*>& words) {
     // The assembler takes names relative to the working directory; the
     // fuzzer's own relative names (corpus, crash files) need its own.
     if (chdir(sandbox.c_str()) != 0) abort();
+    files_written.clear();
     sandbox_closed = true;
     int exit_code = qvasm_main((int)store.size(), argv.data());
     sandbox_closed = false;
@@ -204,11 +200,10 @@ int run_qvasm(const std::vector<const char*>& words) {
 }
 
 void run_qvasm_twice(void (*prepare)(const uint8_t*, size_t), const uint8_t* data, size_t size,
-                     const std::vector<const char*>& words, bool target_expected) {
+                     const std::vector<const char*>& words, const char* listing) {
     prepare(data, size);
-    std::map<std::string, std::string> inputs = sandbox_files();
     int first = run_qvasm(words);
-    check_outputs(inputs, first, target_expected);
+    check_outputs(first, listing);
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
     if (hash % 8 != 0) return;

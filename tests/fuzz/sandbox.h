@@ -5,11 +5,10 @@
 // The clock is fixed (14 Mar 2024 10:20:30) through wrapped platform
 // functions, so that every run of an input gives the same bytes.
 //
-// The assembler is linked with fopen and remove wrapped (-Wl,--wrap): while
-// qvasm_main runs, a name outside the scratch directory is refused as if it
-// did not exist, so that no input can make a run read a device or write
-// beside the sandbox. (The wrap covers libFuzzer's own files too, which are
-// opened between the runs.)
+// The assembler's calls of fopen and remove are wrapped (see CMakeLists.txt):
+// while qvasm_main runs, a name outside the scratch directory is refused as
+// if it did not exist, so that no input can make a run read a device or
+// write beside the sandbox.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -30,15 +29,15 @@ std::vector<std::string_view> split_files(const uint8_t* data, size_t size);
 // qvasm_main over "qvasm" and `words`; its exit code.
 int run_qvasm(const std::vector<const char*>& words);
 
-// Runs `prepare` (which writes the input files) and qvasm_main over `words`,
-// and aborts when a run with errors left a new file other than a listing
-// (.lst) behind, or, with `target_expected`, a run without errors wrote no
-// new file other than a listing. For one input in eight, chosen by the
+// Runs `prepare` (which writes the input files) and qvasm_main over `words`.
+// With a `listing` name (the run's listing file), aborts when a run with
+// errors left a file it wrote, other than the listing, behind, or a run
+// without errors left no such file. For one input in eight, chosen by the
 // input's bytes, does both again and aborts when the exit code or a file of
 // the scratch directory differs: what one run leaves in the process-wide
 // state must not change the next.
 void run_qvasm_twice(void (*prepare)(const uint8_t*, size_t), const uint8_t* data, size_t size,
-                     const std::vector<const char*>& words, bool target_expected);
+                     const std::vector<const char*>& words, const char* listing);
 
 // The file mark of split_files, for the seed writers.
 constexpr std::string_view FILE_MARK = "\n;;;;\n";
