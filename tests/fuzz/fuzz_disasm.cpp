@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "fault.h"
 #include "listing.h"
 #include "state.h"
 #include "writer.h"
@@ -22,10 +23,7 @@ namespace {
 constexpr size_t MAX_BYTES = 512;
 const uint32_t origins[4] = {0, 0x100, 0xFFFFFFF0u, 0x7FFFFFFF};
 
-[[noreturn]] void fail(const char* what, size_t where) {
-    fprintf(stderr, "%s (listing line %zu)\n", what, where);
-    abort();
-}
+[[noreturn]] void fail(const char* what, size_t where) { report_fault("%s (listing line %zu)", what, where); }
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -93,16 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     listing_origin = origins[(flags >> 3) & 3];
     size_t listed = disassemble_buffer(data + 1, length, listing_origin, show_offsets, show_hex_bytes);
     if (listed != length) {
-        fprintf(stderr, "listed %zu of %zu bytes\n", listed, length);
-        abort();
+        report_fault("listed %zu of %zu bytes", listed, length);
     }
     size_t text_length = 0;
     const char* text = buffered_output(&text_length);
     for (size_t i = 0; i < text_length; ++i) {
         unsigned char c = (unsigned char)text[i];
         if (c != '\n' && c != '\t' && (c < 0x20 || c > 0x7E)) {
-            fprintf(stderr, "byte %02Xh at %zu of the listing\n", c, i);
-            abort();
+            report_fault("byte %02Xh at %zu of the listing", c, i);
         }
     }
     if (show_offsets && show_hex_bytes) check_columns(text, text_length, data + 1, length, listing_origin);

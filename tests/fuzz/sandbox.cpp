@@ -14,6 +14,7 @@
 #include <string>
 
 #include "driver.h"
+#include "fault.h"
 #include "platform.h"
 
 namespace {
@@ -95,12 +96,10 @@ void check_outputs(int exit_code, const char* listing) {
     for (const std::string& path : files_written)
         if (path != sandbox + "/" + listing && access(path.c_str(), F_OK) == 0) written = path;
     if (exit_code != 0 && !written.empty()) {
-        fprintf(stderr, "exit code %d, and the file %s was left behind\n", exit_code, written.c_str());
-        abort();
+        report_fault("exit code %d, and the file %s was left behind", exit_code, written.c_str());
     }
     if (exit_code == 0 && written.empty()) {
-        fprintf(stderr, "exit code 0, and no target was written\n");
-        abort();
+        report_fault("exit code 0, and no target was written");
     }
 }
 
@@ -122,8 +121,9 @@ extern "C" FILE* __wrap_fopen(const char* name, const char* mode) {
         errno = ENOENT;
         return nullptr;
     }
-    if (sandbox_closed && (strchr(mode, 'w') || strchr(mode, 'a'))) files_written.push_back(lexical_path(name));
-    return fopen(name, mode);
+    FILE* file = fopen(name, mode);
+    if (file && sandbox_closed && (strchr(mode, 'w') || strchr(mode, 'a'))) files_written.push_back(lexical_path(name));
+    return file;
 }
 
 extern "C" int __wrap_remove(const char* name) {
@@ -213,18 +213,15 @@ void run_qvasm_twice(void (*prepare)(const uint8_t*, size_t), const uint8_t* dat
     int second = run_qvasm(words);
     std::map<std::string, std::string> second_files = sandbox_files();
     if (first != second) {
-        fprintf(stderr, "exit code %d, then %d for the same input\n", first, second);
-        abort();
+        report_fault("exit code %d, then %d for the same input", first, second);
     }
     for (const auto& [name, bytes] : first_files) {
         auto other = second_files.find(name);
         if (other == second_files.end() || other->second != bytes) {
-            fprintf(stderr, "file %s differs between two runs of the same input\n", name.c_str());
-            abort();
+            report_fault("file %s differs between two runs of the same input", name.c_str());
         }
     }
     if (second_files.size() != first_files.size()) {
-        fprintf(stderr, "the second run of the same input left other files\n");
-        abort();
+        report_fault("the second run of the same input left other files");
     }
 }
