@@ -85,6 +85,7 @@ int equate_slot_count;
 bool equate_slots_valid = true;
 int irregular_equate_count;
 uint16_t equate_index[EQUATE_INDEX_SIZE];
+uint64_t equate_filter[EQUATE_FILTER_BITS / 64];
 
 // ---- code buffer and listing (listing.cpp) ----
 
@@ -260,6 +261,7 @@ void reset_assembler_state() {
     equate_slots_valid = true;
     irregular_equate_count = 0;
     memset(equate_index, 0, sizeof equate_index);
+    memset(equate_filter, 0, sizeof equate_filter);
 
     // ---- code buffer and listing ----
     code_buffer = nullptr;

@@ -134,6 +134,8 @@ extern bool equate_slots_valid;                   // equate_slots matches the ta
 extern int irregular_equate_count;  // listed equates whose names are not plain upper-case words
 constexpr int EQUATE_INDEX_SIZE = 16384;  // buckets of equate_index, a power of two
 extern uint16_t equate_index[EQUATE_INDEX_SIZE];  // the listed equates by name hash: slot + 1, 0 empty
+constexpr int EQUATE_FILTER_BITS = 4096;         // bits of equate_filter, a power of two
+extern uint64_t equate_filter[EQUATE_FILTER_BITS / 64];  // a bit per listed equate's name hash: clear, no such equate
 
 // ---- code buffer and listing (listing.cpp) ----
 

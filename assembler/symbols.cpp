@@ -118,11 +118,19 @@ void index_slot(int slot) {
     ++symbol_index_used;
 }
 
-// Lists slot `slot` as a text equate: in equate_slots and equate_index.
+// The bit of equate_filter for a name hash: bits other than the bucket's,
+// so that names of one bucket chain spread over the filter.
+uint32_t filter_bit(uint32_t hash) { return (hash >> 20) & (EQUATE_FILTER_BITS - 1); }
+
+// Lists slot `slot` as a text equate: in equate_slots, equate_index and
+// equate_filter.
 void list_equate(int slot) {
     equate_slots[equate_slot_count++] = (uint16_t)slot;
     if (!is_plain_word(symbol_table[slot].name)) ++irregular_equate_count;
-    uint32_t b = hash_name(symbol_table[slot].name) & (EQUATE_INDEX_SIZE - 1);
+    uint32_t h = hash_name(symbol_table[slot].name);
+    uint32_t bit = filter_bit(h);
+    equate_filter[bit / 64] |= 1ull << (bit % 64);
+    uint32_t b = h & (EQUATE_INDEX_SIZE - 1);
     while (equate_index[b] != 0) b = (b + 1) & (EQUATE_INDEX_SIZE - 1);
     equate_index[b] = (uint16_t)(slot + 1);
 }
@@ -192,6 +200,7 @@ void build_predefined_symbols() {
     equate_slots_valid = true;
     irregular_equate_count = 0;
     memset(equate_index, 0, sizeof equate_index);
+    memset(equate_filter, 0, sizeof equate_filter);
     symbol_count = PREDEFINED_COUNT;
     for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
 }
@@ -206,8 +215,10 @@ int lookup_symbol_slot(const char* name) {
 }
 
 int lookup_equate_slot(const char* name) {
-    uint32_t b = hash_name(name) & (EQUATE_INDEX_SIZE - 1);
-    for (; equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
+    uint32_t h = hash_name(name);
+    uint32_t bit = filter_bit(h);
+    if (!(equate_filter[bit / 64] & (1ull << (bit % 64)))) return -1;
+    for (uint32_t b = h & (EQUATE_INDEX_SIZE - 1); equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
         int slot = equate_index[b] - 1;
         if (slot < symbol_count && (symbol_table[slot].attr & ATTR_EQU) && strcmp(symbol_table[slot].name, name) == 0)
             return slot;
@@ -230,6 +241,7 @@ int list_equate_slots(const uint16_t** slots) {
         equate_slot_count = 0;
         irregular_equate_count = 0;
         memset(equate_index, 0, sizeof equate_index);
+        memset(equate_filter, 0, sizeof equate_filter);
         for (int i = PREDEFINED_COUNT; i < symbol_count; ++i)
             if (symbol_table[i].attr & ATTR_EQU) list_equate(i);
         equate_slots_valid = true;
