@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,16 +63,23 @@ std::string equate_line(int i) {
     return line;
 }
 
+// A listing with its clock times (page headers, the time equates) masked:
+// two runs may fall on either side of a second.
+std::string without_times(const std::string& listing) {
+    static const std::regex time("[0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+    return std::regex_replace(listing, time, "hh:mm:ss");
+}
+
 TEST_F(DriverTest, RunsAlikeMoreThanOnceInOneProcess) {
     write("data.bin", "ABC");
     write("prog.asm", "X EQU 1\nINCBIN data.bin\n.END\n");
     std::string first, again;
     EXPECT_EQ(run({"qvasm", "prog", "/x"}, &first), 0);
-    std::string listing = read("prog.lst");
+    std::string listing = without_times(read("prog.lst"));
     EXPECT_EQ(read("prog.com"), "ABC");
     EXPECT_EQ(run({"qvasm", "prog", "/x"}, &again), 0);
     EXPECT_EQ(first, again);
-    EXPECT_EQ(read("prog.lst"), listing);
+    EXPECT_EQ(without_times(read("prog.lst")), listing);
 }
 
 TEST_F(DriverTest, StartsCleanAfterErrorsAndEarlyEnds) {
