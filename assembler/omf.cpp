@@ -22,6 +22,7 @@
 #include "errors.h"
 #include "listing.h"
 #include "omf_record.h"
+#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -29,11 +30,6 @@ namespace {
 
 constexpr ErrorCode ERR_TOO_MANY_RECORDS = PASS_SEL_FINAL | 0x1A;  // segment near 64k limit
 constexpr ErrorCode ERR_SEGMENT_PAST_64K = PASS_SEL_FINAL | 0x1A;
-
-constexpr uint8_t SEG_CODE_USED = 0x01;
-constexpr uint8_t SEG_DATA_USED = 0x02;
-constexpr uint8_t SEG_STACK_GIVEN = 0x04;
-constexpr uint8_t SEG_CODE_ACTIVE = 0x40;
 
 // ACBP bytes: paragraph-aligned public segment, and the stack segment.
 constexpr uint8_t ACBP_PUBLIC = 0x68;
