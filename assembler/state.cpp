@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "symbols.h"
+
 // ---- set by the command line (command_line.cpp) ----
 
 char source_name[FILE_NAME_SIZE];
@@ -255,13 +257,7 @@ void reset_assembler_state() {
     external_count = 0;
     externals_used = false;
     phase_error_reported = false;
-    memset(symbol_index, 0, sizeof symbol_index);
-    symbol_index_used = 0;
-    equate_slot_count = 0;
-    equate_slots_valid = true;
-    irregular_equate_count = 0;
-    memset(equate_index, 0, sizeof equate_index);
-    memset(equate_filter, 0, sizeof equate_filter);
+    clear_symbol_indexes();
 
     // ---- code buffer and listing ----
     code_buffer = nullptr;

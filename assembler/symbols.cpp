@@ -180,6 +180,16 @@ bool read_enum_value(char* text, bool field_has_suffix, int32_t* value) {
 
 }  // namespace
 
+void clear_symbol_indexes() {
+    memset(symbol_index, 0, sizeof symbol_index);
+    symbol_index_used = 0;
+    equate_slot_count = 0;
+    equate_slots_valid = true;
+    irregular_equate_count = 0;
+    memset(equate_index, 0, sizeof equate_index);
+    memset(equate_filter, 0, sizeof equate_filter);
+}
+
 void build_predefined_symbols() {
     for (int i = 0; i < PREDEFINED_COUNT; ++i) {
         const PredefinedSymbol& row = predefined_symbols[i];
@@ -194,13 +204,7 @@ void build_predefined_symbols() {
         s.attr = row.attr;
         s.xref_count = 0;
     }
-    memset(symbol_index, 0, sizeof symbol_index);
-    symbol_index_used = 0;
-    equate_slot_count = 0;
-    equate_slots_valid = true;
-    irregular_equate_count = 0;
-    memset(equate_index, 0, sizeof equate_index);
-    memset(equate_filter, 0, sizeof equate_filter);
+    clear_symbol_indexes();
     symbol_count = PREDEFINED_COUNT;
     for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
 }
