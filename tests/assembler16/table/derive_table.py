@@ -268,6 +268,32 @@ OWN_ROWS = {
 }
 
 
+def merge_accumulator_rows(rows):
+    """AL,imm8 followed by AX,imm of the same opcode become one AL/AX,imm row
+    with the w bit, whose immediate mask is the AX row's: AL with a value
+    beyond a byte then takes the row and gets the range check of the byte
+    immediate, as every other byte immediate does."""
+    out = []
+    i = 0
+    while i < len(rows):
+        a = rows[i]
+        b = rows[i + 1] if i + 1 < len(rows) else None
+        if b is not None and "q" in a and "q" in b and a["opcode"] == b["opcode"] and \
+                (a["op1"], a["op2"], a["enc"], a["cpu"]) == (0x0001, 0x0100, 0x1005, 0) and \
+                (b["op1"], b["op2"], b["enc"], b["cpu"]) == (0x0002, 0x0300, 0x1005, 0):
+            merged = dict(b)
+            merged["op1"] = 0x0003
+            merged["source"] = "qvasm rows %d+%d merged (AL,imm and AX,imm as one AL/AX,imm row)" % (
+                a["q"]["index"], b["q"]["index"])
+            merged["merged"] = (a["q"], b["q"])
+            out.append(merged)
+            i += 2
+        else:
+            out.append(a)
+            i += 1
+    return out
+
+
 def derive():
     q_rows = read_qvasm_rows(os.path.join(ROOT, "assembler"))
     names = NAMES
@@ -335,6 +361,7 @@ def derive():
                     left_out.append((r["q"], "replaced by a row of qvasm16's own"))
             if directive_row and directive_row not in rows:
                 fail("%s: its directive row is not placed" % name)
+        rows = merge_accumulator_rows(rows)
         if not rows:
             fail("%s: no row" % name)
         table.extend(rows)
