@@ -1,0 +1,15 @@
+// directives.cpp: the directive dispatcher (to be filled in).
+#include "directives.h"
+
+namespace qvasm16 {
+
+const uint8_t com_start_stub[COM_START_STUB_SIZE] = {
+    0x50, 0x53, 0x51, 0xB4, 0x4A, 0xBB, 0x00, 0x00, 0xB1, 0x04, 0xD3,
+    0xEB, 0x43, 0xCD, 0x21, 0x59, 0x5B, 0x58, 0xBC, 0x00, 0x00,
+};
+
+void dispatch_directive(uint8_t) {}
+
+bool do_conditional() { return false; }
+
+}  // namespace qvasm16
