@@ -248,7 +248,7 @@ OWN_ROWS = {
              own("CALL", 0xE8, 0x1000, 0x0400, 0x0201, 0, "near call to a label: mask 1000h in place of 1090h")],
     # The FAR-label row first, so that a label not yet defined (1080h) takes
     # the same 3-byte row in pass 1 as the code label in pass 2.
-    "CALLF": ["q:2", "q:0", "q:1", "dir"],
+    "CALLF": [("q:2", "moved ahead of the FFh /3 rows"), "q:0", "q:1", "dir"],
     "POP": ["q:0", "q:1", "q:2", "q:3",
             own("POP", 0x0F, 0x0020, 0x0400, 0x0001, 0, "POP CS")],
     # PUSH imm8 writes its byte by the ModRM step, PUSH imm16 its word by the
@@ -346,10 +346,13 @@ def derive():
                         if i not in used and r is not None:
                             rows.append(r)
                             used.add(i)
-                elif isinstance(item, str):
-                    i = int(item[2:])
+                elif isinstance(item, (str, tuple)):
+                    key, note = (item, None) if isinstance(item, str) else item
+                    i = int(key[2:])
                     if kept[i] is None:
-                        fail("%s: planned row %s was left out" % (name, item))
+                        fail("%s: planned row %s was left out" % (name, key))
+                    if note:
+                        kept[i]["source"] += " (" + note + ")"
                     rows.append(kept[i])
                     used.add(i)
                 else:
