@@ -272,12 +272,48 @@ TEST(MnemonicTable, EdgeCaseStatementsFindTheirRows) {
         {"DUP 4", "DUP", SMALL_CONST, NONE, DIR_DUP, 0x0300, 0x0700, 0, 0},
         {"DUP 3,7", "DUP", SMALL_CONST, SMALL_CONST, DIR_DUP, 0x0300, 0x0700, 0, 0},
         {".LIST 0", ".LIST", SMALL_CONST, NONE, DIR_LIST, 0x0200, 0x0400, 0, 0},
+        {".MODEL TINY", ".MODEL", 0x0004, NONE, DIR_MODEL, 0x04FE, 0x0400, 0, 0},
+        {"ORG 110h", "ORG", WORD_CONST, NONE, DIR_ORG, 0x0300, 0x0400, 0, 0},
+        {"DB 'AB',0", "DB", BYTE_CONST, SMALL_CONST, DIR_DB, 0xF7FF, 0xF7FF, 0, 0},
+        {"DW OFFSET L", "DW", WORD_CONST, NONE, DIR_DW, 0xF7FF, 0xF7FF, 0, 0},
+        {"S STRUCT", "STRUCT", NONE, NONE, DIR_STRUCT, 0x0400, 0x0400, 0, 0},
+        {"I ST S (3 members)", "ST", 0x0003, NONE, DIR_ST, 0xF7FF, 0xF7FF, 0, 0},
+        {".EVEN", ".EVEN", NONE, NONE, DIR_EVEN, 0x0400, 0x0400, 0, 0},
     };
     expect_rows(CASES, std::size(CASES));
 
     // A sized name is needed for a memory operand alone.
     EXPECT_FALSE(search("INC", MEM_BX, NONE).found);
     EXPECT_FALSE(search("MOVZX", AX, MEM_BX).found);
+}
+
+// The processor check on a row: the requirement must be in cpu_mask; the
+// message of a failure is 7Ch plus the number of its lowest bit.
+int needs_message(const char* mnemonic, OperandClass op1, OperandClass op2, uint16_t cpu_mask) {
+    FormSearch found = search(mnemonic, op1, op2);
+    EXPECT_TRUE(found.found) << mnemonic;
+    uint16_t requirement = mnemonic_table.cpu_prefix[found.row] & CPU_LEVEL_BITS;
+    if ((cpu_mask & requirement) == requirement) return 0;
+    int bit = 0;
+    while ((requirement & (1u << bit)) == 0) ++bit;
+    return 0x7C + bit;
+}
+
+TEST(MnemonicTable, ProcessorRequirementsGiveTheirMessages) {
+    constexpr uint16_t AT_8086 = 0x01, AT_186 = 0x03, AT_386 = 0x17, AT_386P = 0x3F, AT_486 = 0x5F;
+    EXPECT_EQ(needs_message("PUSHA", NONE, NONE, AT_8086), 0x7D);
+    EXPECT_EQ(needs_message("PUSHA", NONE, NONE, AT_186), 0);
+    EXPECT_EQ(needs_message(".187", NONE, NONE, AT_8086), 0x7D);
+    EXPECT_EQ(needs_message("IMUL", CX, SMALL_CONST, AT_186), 0);
+    EXPECT_EQ(needs_message("ENTER", SMALL_CONST, SMALL_CONST, AT_186), 0);
+    EXPECT_EQ(needs_message("PUSH", WORD_CONST, NONE, AT_186), 0);
+    EXPECT_EQ(needs_message("LGDTF", MEM_BX, NONE, AT_486), 0x81);
+    EXPECT_EQ(needs_message("LGDTF", MEM_BX, NONE, AT_386P), 0);
+    EXPECT_EQ(needs_message("SETE", AL, NONE, AT_386), 0);
+    EXPECT_EQ(needs_message("FLD", ST_I, NONE, AT_386), 0x84);
+    EXPECT_EQ(needs_message("FCOS", NONE, NONE, AT_386 | 0x0700), 0x87);
+    EXPECT_EQ(needs_message("FWAIT", NONE, NONE, AT_8086), 0);
+    EXPECT_EQ(needs_message("IMUL", CX, NONE, AT_8086), 0);
 }
 
 TEST(MnemonicTable, BucketStartsAreTheFirstRowsOfTheirLetterRanges) {
