@@ -215,6 +215,8 @@ def convert_row(q):
         cpu |= CPU_386
         if q["cpu"] & Q_CPU_LEVEL == 0:
             notes.append("386 bit for the 32-bit form")
+        else:
+            notes = ["8086 bit replaced by the 386 bit of the 32-bit form"]
     return dict(name=q["name"], opcode=q["opcode"], op1=q["op1"], op2=q["op2"], enc=encoding, cpu=cpu), notes
 
 
