@@ -129,7 +129,8 @@ void write_listing(const char* text, size_t count) {
 void write_listing_text(const char* text) { write_listing(text, std::strlen(text)); }
 
 void flush_statement() {
-    std::string out;
+    static std::string out;  // kept: the run may end inside (image full) and lines are built often
+    out.clear();
     uint16_t address = line.dup_line ? static_cast<uint16_t>(pass.location_counter - (operands.op1_value & 0xFFFF))
                                      : static_cast<uint16_t>(pass.location_counter - line.statement_length);
     out.reserve(64 + static_cast<size_t>(line.statement_length) * 3);

@@ -44,7 +44,11 @@ std::string translate(const char* name) {
     const char* p = name;
     if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') p += 2;
     std::string out;
-    for (; *p; ++p) out += *p == '\\' ? '/' : *p;
+    for (; *p; ++p) {
+        char c = *p == '\\' ? '/' : *p;
+        if (c == '/' && !out.empty() && out.back() == '/') continue;  // "a//b" is "a/b", as on the host
+        out += c;
+    }
     while (out.size() > 2 && out.compare(0, 2, "./") == 0) out.erase(0, 2);
     return out;
 }
