@@ -70,7 +70,8 @@ void read_command_line() {
     switch (complete_file_names()) {
         case NameResult::NO_SOURCE: stop(TEXT_HELP, EXIT_NO_SOURCE_NAMED);
         case NameResult::SOURCE_TOO_LONG: stop_naming(TEXT_NAME_TOO_LONG, run.source_name, EXIT_NO_SOURCE_FILE);
-        case NameResult::TARGET_TOO_LONG: stop_naming(TEXT_NAME_TOO_LONG, run.target_name, EXIT_NOT_CREATED);
+        case NameResult::TARGET_TOO_LONG:  // a default target is named by its source
+            stop_naming(TEXT_NAME_TOO_LONG, run.target_name[0] ? run.target_name : run.source_name, EXIT_NOT_CREATED);
         case NameResult::LISTING_TOO_LONG: stop_naming(TEXT_NAME_TOO_LONG, run.source_name, EXIT_NOT_CREATED);
         case NameResult::COMPLETE: break;
     }
