@@ -1,0 +1,1 @@
+\r\nprog.asm\(1\):  error 0Dh:  Include filename needed.*\r\n       Error\(s\) detected:  65535\r\n   Diagnostic\(s\) offered:  0\r\n

@@ -1,0 +1,4 @@
+MAIN:
+INCLUDE defs.inc
+AFTER:
+ .END

@@ -1,0 +1,3 @@
+START:
+NEXT:
+ .END

@@ -1,0 +1,8 @@
+ax:
+EAX:
+st(1):
+%LINE:
+NEAR:
+users:
+USERS:
+ .END
