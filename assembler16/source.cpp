@@ -193,8 +193,9 @@ bool process_include() {
     text[done] = 0;
     pass.window_length = done;
     dos_close(handle);
-    if (length == LARGEST_INCLUDE) report_error(MSG_INCLUDE_TOO_LONG);
+    // The name first, so that 89h names the file it speaks of.
     std::strcpy(run.file_name_slots[pass.include_depth], recorded);
+    if (length == LARGEST_INCLUDE) report_error(MSG_INCLUDE_TOO_LONG);
     return true;
 }
 

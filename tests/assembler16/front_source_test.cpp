@@ -185,8 +185,10 @@ TEST_F(Source, IncludeNestingMemoryAndLength) {
     while (pass.include_depth > 0) pop_include();
 
     add_file("/SRC/big.inc", std::string(70000, 'b'));
+    memory_platform().standard_output.clear();
     ASSERT_TRUE(include_line("INCLUDE BIG.INC"));
     EXPECT_EQ(run.last_error_number, MSG_INCLUDE_TOO_LONG);
+    EXPECT_EQ(console().find("\r\nC:\\SRC\\BIG.INC():  error 89h"), 0u);
     EXPECT_EQ(pass.window_length, 65535);
     pop_include();
 
