@@ -79,7 +79,8 @@ TEST_F(Source, MainSourceAcrossRefillsLosesAndRepeatsNothing) {
     std::string text;
     std::vector<std::string> expected;
     for (int i = 0; text.size() < 70000; ++i) {
-        std::string l = "L" + std::to_string(i) + std::string(static_cast<size_t>(i % 97), '.');
+        std::string l = std::to_string(i);
+        l.append(static_cast<size_t>(i % 97), '.');
         expected.push_back(l);
         text += l + "\r\n";
     }
