@@ -1,0 +1,33 @@
+// fuzz16_source.cpp: a whole qvasm16 source with its include files and a
+// library, all in memory.
+//
+// Input: texts separated by "\n;;;;\n" lines. The first is MAIN.ASM, the
+// next ones 1.INC to 7.INC, which INCLUDE may name (from column 1:
+// "INCLUDE 1.INC"); an eighth text, when there is one, is QVASMC.LIB. The
+// first byte of MAIN.ASM also picks the options: a listing always, /o, /j
+// and the include path /i{INC} (where 1.INC to 7.INC are found as well) by
+// its low bits.
+#include <cstdint>
+#include <string>
+
+#include "harness16.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::vector<std::string_view> files = split_files(data, size);
+    Setting16 setting;
+    const uint8_t flags = size > 0 ? data[0] : 0;
+    setting.tail = " MAIN.ASM /x";
+    if (flags & 1) setting.tail += " /o";
+    if (flags & 2) setting.tail += " /j";
+    if (flags & 4) setting.tail += " /i{INC}";
+    setting.directories = {"INC"};
+    setting.files["MAIN.ASM"] = bytes_of(files[0]);
+    for (size_t i = 1; i < files.size() && i <= 7; ++i) {
+        std::string name = std::to_string(i) + ".INC";
+        setting.files[name] = bytes_of(files[i]);
+        setting.files["INC/" + name] = bytes_of(files[i]);
+    }
+    if (files.size() > 8) setting.files["QVASMC.LIB"] = bytes_of(files[8]);
+    run_and_check(setting, data, size);
+    return 0;
+}
