@@ -13,7 +13,9 @@ void emit_dd();
 void emit_dup();
 // Pads the location counter to a multiple of `boundary` (2, 16 or 512) with 90h.
 void align_location(uint16_t boundary);
-void do_struct();
-void do_structure_instance();
+// STRUCT: reads the member lines up to ENDS itself.
+void define_struct();
+// label ST name [USES value...]: one instance with its member labels.
+void emit_struct_instance();
 
 }  // namespace qvasm16

@@ -16,4 +16,14 @@ void dispatch_directive(uint8_t kind);
 // True when the line was .IF, .ELSE or .ENDIF and has been dealt with.
 bool do_conditional();
 
+// The start of pass 2: the processor level, the model, its flags and the
+// stack size go back to their start values, so that both passes size every
+// line under the same directives.
+void restart_program_levels();
+
+// The restores of the open procedure's USES list, before a return or at
+// .NORET: pass 1 counts them, pass 2 emits restore_list backwards to its
+// start mark. Nothing while no procedure is open or the list is empty.
+void emit_procedure_restores();
+
 }  // namespace qvasm16

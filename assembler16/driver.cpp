@@ -184,6 +184,7 @@ void start_pass2() {
     uint32_t ignored = 0;
     dos_seek(run.source_handle, 0, DosSeekFrom::START, &ignored);
     pass = PassState{};
+    restart_program_levels();
     pass.current_pass = 2;
     pass.option_flags = run.start_option_flags;
     symbols.value[SYMBOL_LINE] = 0;

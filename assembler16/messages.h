@@ -149,6 +149,15 @@ inline constexpr char TEXT_ERRORS_DETECTED[] = "\r\n       Error(s) detected:  "
 inline constexpr char TEXT_DIAGNOSTICS_OFFERED[] = "\r\n   Diagnostic(s) offered:  ";
 inline constexpr char TEXT_INCLUDE_FILE_LINE[] = "  **File: ";
 
+// ---- texts of the directives ----
+
+// .MODEL SMALL: the refusal before the run ends with exit code FFh.
+inline constexpr char TEXT_SMALL_MODEL[] =
+    "\r\nThe small model is not implimented in this version.\r\n"
+    " *** Use QVASM32.EXE instead. ***\r\n"
+    " You should find it in the same package.\r\n"
+    " Else, go to the README file of the package.\r\n";
+
 // ---- texts of the boot-sector writer ----
 
 inline constexpr char TEXT_BOOT_TITLE[] = "\r\nWrite to Boot Sector:";

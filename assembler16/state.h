@@ -62,6 +62,15 @@ constexpr uint8_t NOT_FOUND = 0x00;
 
 // ---- the whole run ----
 
+constexpr int MAX_PLACED_EXTERNALS = 200;
+constexpr int EXTERNAL_NAME_SIZE = 13;  // 12 characters of the name and the NUL
+
+// One library routine placed after the program: where its body will stand.
+struct ExternalEntry {
+    char name[EXTERNAL_NAME_SIZE] = {};
+    uint16_t address = 0;
+};
+
 struct RunState {
     char source_name[NAME_SIZE] = {};    // first word of the command tail, completed
     char target_name[NAME_SIZE] = {};    // second word, or the source's base name with .com
@@ -86,9 +95,14 @@ struct RunState {
     uint16_t end_of_program = 0;         // location counter at the end of pass 1, plus placed routines
     uint16_t image_length = 0;           // bytes in output_image
     uint8_t undefined_dup_tail = 0;      // a DUP count,? was placed: no byte may follow
+    // The library routines placed in pass 2, in the order of their first use.
+    ExternalEntry placed_externals[MAX_PLACED_EXTERNALS] = {};
+    uint16_t placed_count = 0;
 };
 
 // ---- kept across the passes (the directives set these) ----
+
+constexpr int LONG_JUMP_SLOTS = 0x8000;  // more conditional jumps than a 64 KB image can hold
 
 struct ProgramState {
     uint16_t cpu_mask = CPU_8086;        // enabled processor and coprocessor set
@@ -101,6 +115,9 @@ struct ProgramState {
     uint16_t proc_kind = 0;              // op1_type of the open PROC line
     uint8_t ret_seen = 0;                // a return or .NORET since PROC
     uint8_t externals_used = 0;          // an .EXTERNAL line passed its .MODEL test
+    // Under .JUMPS, the form pass 1 chose for each conditional jump (bit set:
+    // the 5-byte long form), indexed by PassState::jump_count; pass 2 keeps it.
+    uint8_t long_jumps[LONG_JUMP_SLOTS / 8] = {};
 };
 
 // ---- one pass (reset at the start of pass 2) ----
@@ -114,6 +131,8 @@ struct IncludeFrame {
 };
 
 constexpr int QV_LABEL_SIZE = 7;  // "QV", 4 hex digits, NUL
+constexpr uint8_t RESTORE_MARK = 0xFF;  // the start mark of restore_list
+constexpr int RESTORE_LIST_SIZE = 25;  // the start mark and 24 restore bytes
 
 struct PassState {
     uint8_t current_pass = 1;            // 1, then 2
@@ -131,6 +150,8 @@ struct PassState {
     char next_generated_label[QV_LABEL_SIZE] = {'Q', 'V', '0', '0', '0', '0', 0};
     uint16_t restore_position = 0;       // next free index of the restore list (pass 2)
     uint16_t restore_length = 0;         // restore bytes of the open procedure
+    uint8_t restore_list[RESTORE_LIST_SIZE] = {};  // FFh mark, then the pops in push order (pass 2)
+    uint16_t jump_count = 0;             // conditional jumps sized so far under .JUMPS
 };
 
 // ---- one source line (reset for every line read) ----
@@ -140,7 +161,12 @@ struct LineState {
     uint8_t dup_line = 0;                // DUP wrote its bytes straight into the image
     uint8_t short_keyword_seen = 0;      // the split consumed SHORT
     uint16_t disp_type = CLASS_NONE;     // displacement of the memory operand: 400h none, 100h byte, 200h word
-    uint16_t disp_value = 0;
+    int16_t disp_value = 0;
+    // Set by the classifier when a pass-1 stand-in went into an operand's
+    // value (100h for an expression naming a symbol not yet defined, the
+    // 100h of a name not yet defined in a memory operand): EQU stores no
+    // such value.
+    uint8_t stand_in_used = 0;
 };
 
 // ---- the split of the current line (reset by every split) ----
