@@ -1,0 +1,86 @@
+// Whole runs on the in-memory DOS layer against a DOS that refuses: a
+// target that cannot be created, writes that fail at once or when the disk
+// fills, a floppy drive that fails its writes, no memory for an include
+// file. Every failing run must name the file, end with an exit code other
+// than 0 and leave no target behind.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "front_fixture.h"
+
+namespace qvasm16 {
+namespace {
+
+class Hostile : public FrontTest {
+protected:
+    static bool console_has(const std::string& text) { return console().find(text) != std::string::npos; }
+};
+
+// 1000 bytes of image and a few lines of listing.
+const char* const PROGRAM = " DUP 998,90h\r\n INT 20h\r\n .END\r\n";
+
+TEST_F(Hostile, ATargetThatCannotBeCreatedEndsWithExitCode7) {
+    add_file("prog.asm", PROGRAM);
+    memory_platform().directories.push_back("prog.com");
+    EXPECT_EQ(run_with(" prog"), 7);
+    EXPECT_TRUE(console_has("\r\nError create target file: prog.com\r\n"));
+}
+
+TEST_F(Hostile, ATargetWriteThatFailsLeavesNoTarget) {
+    struct Case {
+        size_t room;  // bytes the disk takes before it is full
+    };
+    for (Case c : {Case{0}, Case{1}, Case{999}}) {
+        SetUp();
+        add_file("prog.asm", PROGRAM);
+        memory_platform().failing_write_file = "prog.com";
+        memory_platform().failing_write_limit = c.room;
+        EXPECT_EQ(run_with(" prog"), 7) << c.room;
+        EXPECT_TRUE(console_has("\r\nError writing file: prog.com\r\n")) << c.room;
+        EXPECT_TRUE(console_has("Error(s) detected:  1")) << c.room;
+        EXPECT_FALSE(has_file("prog.com")) << c.room;
+    }
+}
+
+TEST_F(Hostile, TheSameRunWithRoomForTheWholeTargetSucceeds) {
+    add_file("prog.asm", PROGRAM);
+    memory_platform().failing_write_file = "prog.com";
+    memory_platform().failing_write_limit = 1000;
+    EXPECT_EQ(run_with(" prog"), 0);
+    EXPECT_EQ(file("prog.com").size(), 1000u);
+}
+
+TEST_F(Hostile, AFloppyThatFailsEveryWriteIsLeftUntouched) {
+    add_file("boot.asm", " JMPS L1\r\nL1: DUP 508,0\r\n DW 0AA55h\r\n .END\r\n");
+    memory_platform().drives[0].assign(2048, 0xF6);
+    memory_platform().drive_write_failures = 3;
+    EXPECT_EQ(run_with(" boot /wa"), 0);  // the boot-sector step never changes the exit code
+    EXPECT_TRUE(console_has("\r\n  Writing to drive A\r\n  Error writing to drive\r\n"));
+    EXPECT_EQ(memory_platform().drives[0], std::vector<uint8_t>(2048, 0xF6));
+
+    SetUp();
+    add_file("boot.asm", " JMPS L1\r\nL1: DUP 508,0\r\n DW 0AA55h\r\n .END\r\n");
+    memory_platform().drives[0].assign(2048, 0xF6);
+    memory_platform().drive_write_failures = 2;  // the third attempt succeeds
+    EXPECT_EQ(run_with(" boot /wa"), 0);
+    EXPECT_FALSE(console_has("Error writing to drive"));
+    const std::vector<uint8_t>& drive = memory_platform().drives[0];
+    EXPECT_EQ(drive[0], 0xEB);
+    EXPECT_EQ(drive[510], 0x55);
+    EXPECT_EQ(drive[511], 0xAA);
+    EXPECT_EQ(std::vector<uint8_t>(drive.begin() + 512, drive.end()), std::vector<uint8_t>(2048 - 512, 0xF6));
+}
+
+TEST_F(Hostile, NoMemoryForAnIncludeFileReports6Dh) {
+    add_file("prog.asm", "INCLUDE BIG.INC\r\n NOP\r\n .END\r\n");
+    add_file("BIG.INC", std::string(60000, ';') + "\r\n");
+    // The two 64 KB blocks fit, the include file's block does not.
+    memory_platform().free_paragraphs = 0x2000 + 0x100;
+    EXPECT_EQ(run_with(" prog"), 0x6D);
+    EXPECT_TRUE(console_has("prog.asm(1):  error 6Dh"));
+    EXPECT_FALSE(has_file("prog.com"));
+}
+
+}  // namespace
+}  // namespace qvasm16
