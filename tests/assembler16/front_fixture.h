@@ -14,7 +14,7 @@
 namespace qvasm16 {
 
 class FrontTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         reset_memory_platform();
         reset_all_state();

@@ -1,7 +1,7 @@
 ax:
 EAX:
 st(1):
-%LINE:
+St:
 NEAR:
 users:
 USERS:
