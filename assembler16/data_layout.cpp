@@ -215,7 +215,6 @@ void emit_dd() { emit_data(ItemSize::DWORD); }
 // ---- DUP and the alignments ----
 
 void emit_dup() {
-    line.dup_line = 1;
     make_label_data();
     uint32_t count = operands.op1_value;
     uint8_t value = 0;
@@ -230,10 +229,13 @@ void emit_dup() {
         report_error(MSG_DUP_VALUE, true);
         return;
     }
+    // The listing shows where the bytes began (not for a DUP that placed none).
+    line.dup_line = 1;
     if (final_pass()) {
         if (fields.operand2_field[0] == '?') {
             run.undefined_dup_tail = 1;
         } else if (count == 0) {
+            line.dup_line = 0;
             report_error(MSG_DUP_VALUE);
             return;
         } else {

@@ -1,0 +1,11 @@
+ DB 1
+ .EVEN
+ .EVEN
+ DB 2
+ .PARA
+ DB 3
+ .PAGE
+ ORG 200H
+ .PAGE
+ DB 4
+ .END

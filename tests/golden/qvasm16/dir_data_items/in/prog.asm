@@ -1,0 +1,22 @@
+ .MODEL TINY
+A DB 'AB',0
+ DB -1
+ DB "it's"
+ DB ?
+ DB 255,-128,(2*3)
+ DB '',"",1
+B DW 1234H
+ DW 'A'
+ DW OFFSET A,OFFSET B
+ DW (0FFFFH)
+ DW "AB"
+C DD -1
+ DD 12345678H,(1<4)
+ DD OFFSET C
+X EQU 0FEH
+ DB X
+ DW X
+ DD X
+ MOV AL,B
+ MOV AX,C
+ .END

@@ -1,0 +1,7 @@
+ NOP
+L1 DUP 3,7
+ DUP 4
+ DUP 4,1
+ DW L1
+ MOV AL,L1
+ .END

@@ -1,0 +1,8 @@
+ .EXIT
+ .EXIT 3
+ .EXIT 'A'
+CODE7 EQU 7
+ .EXIT CODE7
+ .EXIT (2*3)
+ .EXIT 300
+ .END

@@ -1,0 +1,15 @@
+; PROC nesting, a missing RET, ENDP without PROC, NEAR or FAR missing, a bad operand 2
+P1 PROC NEAR
+P2 PROC FAR
+ RET
+ ENDP
+P3 PROC NEAR
+ ENDP
+ ENDP
+P4 PROC
+ .NORET
+ ENDP
+P5 PROC NEAR P1
+ RET
+ ENDP
+ .END

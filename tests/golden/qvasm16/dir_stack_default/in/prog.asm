@@ -1,0 +1,7 @@
+; .STACK alone keeps 100h
+ .MODEL TINY
+ .START
+ .STACK 400H
+ .STACK
+ .EXIT 0
+ .END
