@@ -135,6 +135,11 @@ bool process_include() {
         }
     }
 
+    // A name that no name slot holds is found nowhere.
+    if (std::strlen(written) >= NAME_SIZE) {
+        report_error(MSG_INCLUDE_NOT_FOUND);
+        return true;
+    }
     char recorded[NAME_SIZE];
     uint16_t handle = 0;
     bool opened = false;

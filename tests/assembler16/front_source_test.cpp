@@ -172,6 +172,27 @@ TEST_F(Source, IncludeRefusals) {
     EXPECT_EQ(pass.include_depth, 1);
     EXPECT_TRUE(include_line("INCLUDE defs.inc"));  // the file being read
     EXPECT_EQ(run.last_error_number, MSG_INCLUDE_NESTED);
+
+    // Names too long for a name slot, alone or joined, are not found.
+    pop_include();
+    std::string name(200, 'N');
+    add_file(name, "x\r\n");
+    EXPECT_TRUE(include_line("INCLUDE " + name));
+    EXPECT_EQ(run.last_error_number, MSG_INCLUDE_NOT_FOUND);
+    std::strcpy(run.source_name, (std::string(120, 'S') + "\\M.ASM").c_str());
+    add_file(std::string(120, 'S') + "/" + std::string(10, 'D'), "x\r\n");
+    EXPECT_TRUE(include_line("INCLUDE " + std::string(10, 'D')));
+    EXPECT_EQ(run.last_error_number, MSG_INCLUDE_NOT_FOUND);
+    for (bool with_path : {false, true}) {
+        if (with_path) {
+            std::strcpy(run.include_path, (std::string(120, 'P') + "\\").c_str());
+            pass.option_flags |= OPT_INCLUDE_PATH;
+        }
+        run.last_error_number = 0;
+        EXPECT_TRUE(include_line("INCLUDE " + std::string(127, 'L')));
+        EXPECT_EQ(run.last_error_number, MSG_INCLUDE_NOT_FOUND);
+    }
+    EXPECT_EQ(pass.include_depth, 0);
 }
 
 TEST_F(Source, IncludeNestingMemoryAndLength) {
