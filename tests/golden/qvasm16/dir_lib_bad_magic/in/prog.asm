@@ -1,0 +1,6 @@
+; a record without "QV": 8Ch
+ .MODEL TINY
+ .EXTERNAL GETKEY
+ CALL GETKEY
+ RET
+ .END
