@@ -1,0 +1,5 @@
+ DUP 1,255
+ DUP 2
+ DUP 3,0FFh
+ DUP 1,-128
+ .END

@@ -1,0 +1,3 @@
+INCLUDE 1.INC
+ DB 0C3h
+ .END

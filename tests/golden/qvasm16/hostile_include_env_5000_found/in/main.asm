@@ -1,0 +1,3 @@
+INCLUDE DEFS.INC
+ DW K
+ .END

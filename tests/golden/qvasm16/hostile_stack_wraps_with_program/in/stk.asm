@@ -1,0 +1,5 @@
+ .MODEL TINY
+ .START
+ .STACK 0FFFEh
+ .EXIT
+ .END
