@@ -67,8 +67,12 @@ void check_files(const Setting16& setting, const Outcome16& outcome) {
     }
     if (outcome.exit_code == 0 && !(options & (qvasm16::OPT_SYNTAX_ONLY | qvasm16::OPT_PASS1_ONLY |
                                                qvasm16::OPT_HELP | qvasm16::OPT_VERSION))) {
-        if (!outcome.files.count(outcome.target_name))
+        auto target = outcome.files.find(outcome.target_name);
+        if (target == outcome.files.end())
             report_fault("exit code 0, and no target %s was written", outcome.target_name.c_str());
+        if (target->second.size() != outcome.image_length)
+            report_fault("exit code 0, and the target holds %zu bytes of an image of %u", target->second.size(),
+                         outcome.image_length);
     }
 }
 
@@ -141,6 +145,7 @@ Outcome16 run_qvasm16(const Setting16& setting) {
     outcome.target_name = translated(qvasm16::run.target_name);
     outcome.list_name = translated(qvasm16::run.list_name);
     outcome.error_count = qvasm16::run.error_count;
+    outcome.image_length = qvasm16::run.image_length;
     outcome.option_flags = qvasm16::run.parsed_option_flags;
     return outcome;
 }

@@ -38,6 +38,7 @@ struct Outcome16 {
     std::string target_name;   // the names the run completed (translated like the DOS layer)
     std::string list_name;
     uint16_t error_count = 0;
+    uint16_t image_length = 0;  // bytes the run put into its image
     uint16_t option_flags = 0;  // the parsed option word
 };
 
