@@ -66,8 +66,10 @@ uint32_t symbol_item_value() {
 bool pass1_offset(uint32_t* value) {
     fields.token_cursor = fields.operand_start;
     if (!next_token() || !next_token()) return false;
-    std::strcpy(symbols.lookup_text, operands.token_buffer);
-    take_segment_override(symbols.lookup_text);
+    // An override before the name was counted when the operand was classified.
+    const char* name = operands.token_buffer;
+    if (name[0] != 0 && name[1] == 'S' && name[2] == ':') name += 3;
+    std::strcpy(symbols.lookup_text, name);
     find_symbol();
     if (operands.found_flag != FOUND || !(symbol_class() & (CLASS_NEAR | CLASS_MEM))) return false;
     if (symbols.attributes[symbols.current_symbol] & ATTR_EXTERNAL) return false;
@@ -179,7 +181,13 @@ void emit_data(ItemSize size) {
         std::strcpy(symbols.lookup_text, item);
         find_symbol();
         if (operands.found_flag == FOUND) {
-            emit_checked(size, symbol_item_value(), 0, true);
+            // An external's address is no byte: refused alike in both passes
+            // (its pass-1 value 0 would fit and move the counter).
+            bool external = symbols.attributes[symbols.current_symbol] & ATTR_EXTERNAL;
+            if (external && size == ItemSize::BYTE)
+                report_error(MSG_TYPE_ILLEGAL);
+            else
+                emit_checked(size, symbol_item_value(), 0, true);
             continue;
         }
         std::strcpy(symbols.lookup_text, item);
