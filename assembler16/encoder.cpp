@@ -242,8 +242,10 @@ void encode_instruction() {
         count(1);
         if (final_pass()) emit_byte(DEFAULT_BASE);
     }
+    // The displacement and the direct address stand after a ModRM byte; a row
+    // without one (XLAT [BX+SI+12H]) takes its memory operand as a form only.
     bool modrm = (flags & (ENC_MODRM_DIGIT | ENC_MODRM_REG)) != 0;
-    if (line.disp_type != CLASS_NONE) count(displacement_is_byte() ? 1 : 2);
+    if (modrm && line.disp_type != CLASS_NONE) count(displacement_is_byte() ? 1 : 2);
     if (modrm && any_operand_has(CLASS_MEM)) count(2);
     if (flags & ENC_MODRM_DIGIT) {
         count(1);
