@@ -51,6 +51,17 @@ TEST_F(Hostile, TheSameRunWithRoomForTheWholeTargetSucceeds) {
     EXPECT_EQ(file("prog.com").size(), 1000u);
 }
 
+TEST_F(Hostile, AnImageOf65278BytesCompletesAndOneMoreByteEndsTheRun) {
+    add_file("prog.asm", " DUP 65278,0\r\n .END\r\n");
+    EXPECT_EQ(run_with(" prog"), 0);
+    EXPECT_EQ(file("prog.com").size(), 65278u);
+    SetUp();
+    add_file("prog.asm", " DUP 65278,0\r\n NOP\r\n .END\r\n");
+    EXPECT_EQ(run_with(" prog"), 0x1A);
+    EXPECT_TRUE(console_has("prog.asm(2):  error 1Ah:  Segment near (or at) 64k limit"));
+    EXPECT_FALSE(has_file("prog.com"));
+}
+
 TEST_F(Hostile, AFloppyThatFailsEveryWriteIsLeftUntouched) {
     add_file("boot.asm", " JMPS L1\r\nL1: DUP 508,0\r\n DW 0AA55h\r\n .END\r\n");
     memory_platform().drives[0].assign(2048, 0xF6);

@@ -11,10 +11,12 @@ comment after the statement:
     inc [bx]            ; - error 22h diag 74h
     jmps far_away       ; EB 00 error 43h
     pusha               ; *
+    push 0FFFFh         ; 6A FF qvasm: 68 FF FF
 
 A part lists the bytes in hex, "-" for none, "*" for "not checked", and the
 messages the line must get, each "error NNh" or "diag NNh" (74h, 76h and 18h
-are the diagnostics). A comment that begins with ";;" is only a comment. A
+are the diagnostics), and after "qvasm:" the bytes qvasm gives the line
+where the two dialects differ (a ";;" line above it says why). A comment that begins with ";;" is only a comment. A
 line with no expectation must get no message; its bytes are not checked.
 The first lines may hold settings:
 
@@ -68,7 +70,14 @@ class Expectation:
         self.checked = True
         self.bytes = []
         self.messages = []
+        self.qvasm = None  # the bytes qvasm gives the line, where its dialect differs
         words = text.split()
+        if "qvasm:" in words:
+            at = words.index("qvasm:")
+            self.qvasm = [w.upper() for w in words[at + 1:]]
+            if not self.qvasm or not all(BYTE.match(w) for w in self.qvasm):
+                raise ValueError("qvasm: wants bytes")
+            words = words[:at]
         if words == ["*"]:
             self.checked = False
             return
@@ -306,6 +315,14 @@ def compare_with_qvasm(qvasm16, qvasm, path, scratch):
         relative = mnemonic.startswith(("J", "CALL", "LOOP"))
         if relative and our_addresses.get(number) != their_addresses.get(number):
             elsewhere += 1  # a jump whose distance an earlier line of another length changed
+            continue
+        expect = expectations[number]
+        if expect.qvasm is not None:
+            if b == expect.qvasm:
+                known += 1
+            else:
+                failures.append("%s:%d: qvasm gives %s, the fixture says %s" %
+                                (os.path.basename(path), number, " ".join(b), " ".join(expect.qvasm)))
             continue
         if a == b:
             agree += 1
