@@ -137,6 +137,14 @@ int memory_run(void (*program)()) {
     return exit_code;
 }
 
+int memory_open_handles() {
+    int count = 0;
+    for (const OpenFile& f : open_files) count += f.used ? 1 : 0;
+    return count;
+}
+
+uint32_t memory_paragraphs_in_use() { return paragraphs_in_use; }
+
 const uint8_t* dos_command_tail() { return command_tail; }
 const char* dos_environment_block() { return environment_block.data(); }
 

@@ -41,4 +41,9 @@ void memory_set_environment(const std::vector<std::string>& entries);
 // Runs `program` (which ends through dos_terminate) and returns its exit code.
 int memory_run(void (*program)());
 
+// What the program still holds: open handles and allocated paragraphs (a
+// run that ended normally holds none).
+int memory_open_handles();
+uint32_t memory_paragraphs_in_use();
+
 }  // namespace qvasm16

@@ -42,6 +42,10 @@ std::string_view text_of(const std::vector<uint8_t>& bytes) {
     return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
+bool reached_summary(const Outcome16& outcome) {
+    return outcome.standard_output.rfind(SUMMARY_ERRORS) != std::string::npos;
+}
+
 // The files the run created or changed.
 std::vector<std::string> written_files(const Setting16& setting, const Outcome16& outcome) {
     std::vector<std::string> written;
@@ -62,8 +66,14 @@ void check_files(const Setting16& setting, const Outcome16& outcome) {
                          name.c_str());
         if (is_target && outcome.exit_code != 0)
             report_fault("exit code %d, and the target %s was left behind", outcome.exit_code, name.c_str());
-        if (is_listing && !contains(text_of(outcome.files.at(name)), LISTING_END))
-            report_fault("exit code %d, and the listing %s was left half written", outcome.exit_code, name.c_str());
+        // A run that ends early leaves no listing; one that gets to its summary
+        // ends the listing unless .LIST turned it off.
+        if (is_listing && !reached_summary(outcome))
+            report_fault("exit code %d, and the listing %s of a run that ended early was left", outcome.exit_code,
+                         name.c_str());
+        if (is_listing && reached_summary(outcome) && outcome.listing_on_at_end &&
+            !contains(text_of(outcome.files.at(name)), LISTING_END))
+            report_fault("exit code %d, and the listing %s was left without its end", outcome.exit_code, name.c_str());
     }
     if (outcome.exit_code == 0 && !(options & (qvasm16::OPT_SYNTAX_ONLY | qvasm16::OPT_PASS1_ONLY |
                                                qvasm16::OPT_HELP | qvasm16::OPT_VERSION))) {
@@ -105,8 +115,18 @@ void check_drive(const Setting16& setting, const Outcome16& outcome) {
         report_fault("the boot sector was written with a sector that is no boot sector");
 }
 
+// A run that got to its summary has closed its files and released its
+// memory blocks (on DOS a handle left open is one fewer for the next file).
+void check_resources(const Outcome16& outcome) {
+    if (!reached_summary(outcome)) return;
+    if (outcome.open_handles != 0) report_fault("the run ended with %d file(s) open", outcome.open_handles);
+    if (outcome.paragraphs_in_use != 0)
+        report_fault("the run ended with %u paragraph(s) allocated", outcome.paragraphs_in_use);
+}
+
 void check_outcome(const Setting16& setting, const Outcome16& outcome) {
     check_exit_code(outcome);
+    check_resources(outcome);
     check_files(setting, outcome);
     check_drive(setting, outcome);
 }
@@ -146,7 +166,10 @@ Outcome16 run_qvasm16(const Setting16& setting) {
     outcome.list_name = translated(qvasm16::run.list_name);
     outcome.error_count = qvasm16::run.error_count;
     outcome.image_length = qvasm16::run.image_length;
+    outcome.open_handles = qvasm16::memory_open_handles();
+    outcome.paragraphs_in_use = qvasm16::memory_paragraphs_in_use();
     outcome.option_flags = qvasm16::run.parsed_option_flags;
+    outcome.listing_on_at_end = (qvasm16::pass.option_flags & qvasm16::OPT_LISTING) != 0;
     return outcome;
 }
 

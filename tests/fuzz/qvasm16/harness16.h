@@ -40,6 +40,9 @@ struct Outcome16 {
     uint16_t error_count = 0;
     uint16_t image_length = 0;  // bytes the run put into its image
     uint16_t option_flags = 0;  // the parsed option word
+    bool listing_on_at_end = false;  // the working option word still asked for the listing
+    int open_handles = 0;       // what the run still held at its end
+    uint32_t paragraphs_in_use = 0;
 };
 
 // A floppy image's size in the runs with a drive A: the boot sector and a
