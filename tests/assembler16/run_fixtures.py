@@ -188,6 +188,10 @@ def assemble(qvasm16, lines, options, scratch):
     result = subprocess.run([qvasm16, "F.ASM", "/x"] + options, cwd=scratch, capture_output=True, timeout=60)
     console = result.stdout.decode("latin-1")
     produced = read_listing(listing) if os.path.exists(listing) else None
+    errors = result.stderr.decode("latin-1")
+    if "runtime error" in errors or "Sanitizer" in errors:
+        produced = None  # a sanitizer's report fails the fixture
+        console += errors
     return produced, read_console(console), console, result.returncode
 
 
