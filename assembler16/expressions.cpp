@@ -274,15 +274,17 @@ bool eval_offset() {
         std::strcpy(argument, operands.token_buffer);
     }
     take_segment_override(argument);
+    // A label pass 1 knows already gives its address there too (an EQU of it
+    // keeps it); only a name not yet defined takes the stand-in 0.
     uint32_t value = 0;
-    if (pass.current_pass == 2) {
-        std::strcpy(symbols.lookup_text, argument);
-        find_symbol();
-        if (operands.found_flag == FOUND && (symbol_class() & (CLASS_NEAR | CLASS_MEM))) {
-            value = symbol_value() & 0xFFFF;
-        } else {
-            report_error(MSG_TYPE_ILLEGAL);
-        }
+    std::strcpy(symbols.lookup_text, argument);
+    find_symbol();
+    if (operands.found_flag == FOUND && (symbol_class() & (CLASS_NEAR | CLASS_MEM))) {
+        value = symbol_value() & 0xFFFF;
+    } else if (pass.current_pass == 2) {
+        report_error(MSG_TYPE_ILLEGAL);
+    } else {
+        line.stand_in_used = 1;
     }
     operands.number_value = value;
     operands.number_type = CLASS_IMM;

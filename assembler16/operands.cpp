@@ -200,10 +200,7 @@ void parse_memory_operand() {
         operands.memory_forms_allowed = 0;
         classify_operand();
         operands.memory_forms_allowed = 0xFF;
-        bool user_symbol = false;
-        if (operands.found_flag == FOUND) {
-            user_symbol = symbols.current_symbol >= PREDEFINED_SYMBOLS && operands.expr_type & (CLASS_NEAR | CLASS_FAR);
-        } else {
+        if (operands.found_flag != FOUND) {
             // The same name without its brackets; a text without them was looked up already.
             bool bracketed = term[0] == '[';
             strip_brackets(term);
@@ -221,10 +218,11 @@ void parse_memory_operand() {
                 line.stand_in_used = 1;
                 continue;
             }
-            user_symbol = symbols.current_symbol >= PREDEFINED_SYMBOLS;
         }
         uint16_t type = operands.expr_type;
         uint32_t value = operands.expr_value;
+        // A code label of the user's adds its address; NEAR, FAR and USES add nothing.
+        bool code_label = symbols.current_symbol >= PREDEFINED_SYMBOLS && (type & (CLASS_NEAR | CLASS_FAR));
         if (type & (CLASS_IMM8 | CLASS_IMM)) {
             address += value;
             displacement = static_cast<int16_t>(displacement + value);
@@ -240,8 +238,7 @@ void parse_memory_operand() {
             if (register_set & bit) report_error(register_set > SET_BASE_LIMIT ? MSG_MULTIPLE_BASE : MSG_MULTIPLE_INDEX, true);
             register_set |= bit;
             accumulated |= CLASS_RM;
-        } else if (type & CLASS_MEM || user_symbol) {
-            // A data label, or a code label of the user's (NEAR, FAR and USES add nothing).
+        } else if ((type & CLASS_MEM) || code_label) {
             address += value;
             displacement = static_cast<int16_t>(displacement + value);
             accumulated |= CLASS_MEM;

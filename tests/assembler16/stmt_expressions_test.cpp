@@ -197,7 +197,15 @@ TEST_F(Constants, OffsetAndSizeofTakeTheNextWordOrOperand2) {
     std::strcpy(fields.operand2_field, "DATA");
     set_text("offset");
     ASSERT_TRUE(eval_offset());
-    EXPECT_EQ(operands.number_value, 0u);  // pass 1: no lookup
+    EXPECT_EQ(operands.number_value, 0x1234u);  // known in pass 1 already
+    EXPECT_EQ(line.stand_in_used, 0);
+    std::strcpy(fields.operand2_field, "LATER");
+    set_text("OFFSET");
+    run.last_error_number = 0xFF;
+    ASSERT_TRUE(eval_offset());
+    EXPECT_EQ(operands.number_value, 0u);  // the stand-in of a name not yet defined
+    EXPECT_EQ(line.stand_in_used, 1);
+    EXPECT_EQ(run.last_error_number, 0xFF);
     pass.current_pass = 2;
 
     for (auto [argument, size] : {std::pair{"S", 10u}, {"BYTE", 1u}, {"word", 2u}, {"DWORD", 4u}, {"FWORD", 6u}, {"QWORD", 8u}}) {
