@@ -51,13 +51,16 @@ DIAGNOSTICS = {"18", "74", "76"}
 OPTIONS_LINE = re.compile(r"^;;\s*options:\s*(.*)$")
 PASS_SIZE_LABEL = "QQPS%04d"
 
-# Lines qvasm reads otherwise than qvasm16, though both accept them: the
-# mnemonic (upper case) and why.
-QVASM_DIFFERENCES = {
-    "JMP": "JMP offset,segment is qvasm16's far jump; qvasm reads JMP 1,1 as a near jump to 1 (its far form is JMPF)",
-    "JMPN": "JMPN label is a near relative jump here; qvasm's JMPN takes a memory operand, so a label is [label]",
-    "IMUL": "IMUL reg,imm: qvasm takes the word-immediate form 69h where qvasm16 has 6Bh for a signed byte",
-}
+# Statements qvasm reads otherwise than qvasm16, though both accept them: a
+# pattern of the statement (upper case, label removed) and why.
+QVASM_DIFFERENCES = [
+    (r"^JMP [^,\[]+,[^,]+$", "JMP offset,segment is qvasm16's far jump; qvasm reads JMP 1,1 as a near jump to 1 "
+                            "(its far form is JMPF)"),
+    (r"^JMPN [A-Z_][A-Z0-9_]*$", "JMPN label is a near relative jump here; qvasm's JMPN takes a memory operand, so a "
+                                "label is [label]"),
+    (r"^IMUL [A-Z]+,-?[0-9]", "IMUL reg,imm: qvasm takes the word-immediate form 69h where qvasm16 has 6Bh for a "
+                              "signed byte"),
+]
 # Fixtures whose statement lines qvasm reads otherwise by design, and why.
 QVASM_FILE_DIFFERENCES = {
     "jumps_long.asm": "under .JUMPS qvasm gives a forward conditional jump in reach its short form; qvasm16 "
@@ -331,7 +334,9 @@ def compare_with_qvasm(qvasm16, qvasm, path, scratch):
         if a == b:
             agree += 1
             continue
-        if mnemonic in QVASM_DIFFERENCES or os.path.basename(path) in QVASM_FILE_DIFFERENCES:
+        plain = " ".join(words[1:] if words and words[0].endswith(":") else words)
+        if any(re.match(pattern, plain) for pattern, _ in QVASM_DIFFERENCES) or \
+                os.path.basename(path) in QVASM_FILE_DIFFERENCES:
             known += 1
             continue
         failures.append("%s:%d: %s\n    qvasm16 %s\n    qvasm   %s" %
