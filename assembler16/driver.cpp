@@ -48,8 +48,18 @@ constexpr int STUB_SIZE_HIGH = 19;
 char end_operand[FIELD_SIZE];
 bool pass1_ended_at_end = false;
 
+// A run that ends before its summary deletes the listing it created: a
+// listing without its end is not left behind.
+void drop_open_listing() {
+    if (!run.listing_open) return;
+    dos_close(run.listing_handle);
+    run.listing_open = false;
+    dos_delete(run.list_name);
+}
+
 [[noreturn]] void stop(const char* text, uint8_t code) {
     print_string(text);
+    drop_open_listing();
     dos_terminate(code);
 }
 
@@ -57,6 +67,7 @@ bool pass1_ended_at_end = false;
     print_string(text);
     print_string(name);
     print_string(TEXT_CRLF);
+    drop_open_listing();
     dos_terminate(code);
 }
 
@@ -251,6 +262,8 @@ void print_summary() {
     if (run.target_created) dos_close(run.target_handle);
     if (run.error_count == 0) dos_terminate(EXIT_OK);
     if (run.target_created) dos_delete(run.target_name);
+    // A listing whose write failed lacks its end (the failure counted as an error).
+    if (run.listing_failed) dos_delete(run.list_name);
     if (run.parsed_option_flags & OPT_BEEP) print_char('\a');
     dos_terminate(run.last_error_number);
 }
@@ -271,6 +284,7 @@ void terminate_run(uint8_t code) {
         dos_delete(run.target_name);
         run.target_created = false;
     }
+    drop_open_listing();
     dos_terminate(code);
 }
 

@@ -11,7 +11,7 @@ namespace qvasm16 {
 [[noreturn]] void run_assembler();
 
 // Ends the run at once with `code` (the image-full and SMALL-model exits):
-// a target file this run created is closed and deleted.
+// a target file and a listing this run created are closed and deleted.
 [[noreturn]] void terminate_run(uint8_t code);
 
 // Counts a failed write of the target or the listing as an error, with a

@@ -62,6 +62,37 @@ TEST_F(Hostile, AnImageOf65278BytesCompletesAndOneMoreByteEndsTheRun) {
     EXPECT_FALSE(has_file("prog.com"));
 }
 
+TEST_F(Hostile, AListingLeftWithoutItsEndIsDeleted) {
+    struct Case {
+        const char* source;
+        const char* directory;  // a name that is a directory ("" none)
+        size_t listing_room;    // bytes the disk takes for the listing (0: no limit)
+        int exit_code;
+    };
+    const Case cases[] = {
+        {PROGRAM, "", 300, 7},                                    // the disk fills while the listing is written
+        {" DUP 65278,0\r\n NOP\r\n .END\r\n", "", 0, 0x1A},   // the image is full
+        {PROGRAM, "prog.com", 0, 7},                              // the target cannot be created
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        add_file("prog.asm", c.source);
+        if (*c.directory) memory_platform().directories.push_back(c.directory);
+        if (c.listing_room) {
+            memory_platform().failing_write_file = "prog.lst";
+            memory_platform().failing_write_limit = c.listing_room;
+        }
+        EXPECT_EQ(run_with(" prog /x"), c.exit_code) << c.source;
+        EXPECT_FALSE(has_file("prog.lst")) << c.source;
+        EXPECT_FALSE(has_file("prog.com")) << c.source;
+    }
+    // A run with errors that gets to its end keeps its whole listing.
+    SetUp();
+    add_file("prog.asm", " MOV AX,\r\n .END\r\n");
+    EXPECT_NE(run_with(" prog /x"), 0);
+    EXPECT_NE(file("prog.lst").find("Symbol Table Dump:"), std::string::npos);
+}
+
 TEST_F(Hostile, AFloppyThatFailsEveryWriteIsLeftUntouched) {
     add_file("boot.asm", " JMPS L1\r\nL1: DUP 508,0\r\n DW 0AA55h\r\n .END\r\n");
     memory_platform().drives[0].assign(2048, 0xF6);
