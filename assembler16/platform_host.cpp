@@ -376,6 +376,13 @@ bool bios_write_sector(uint8_t drive, uint8_t cylinder, uint8_t head, uint8_t se
     offset *= SECTOR_SIZE;
     int fd = open(name, O_WRONLY);
     if (fd < 0) return false;
+    // The sector must lie inside the image: a shorter file is no floppy
+    // (writing would grow it), and is left as it is.
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < offset + SECTOR_SIZE) {
+        close(fd);
+        return false;
+    }
     ssize_t written = pwrite(fd, buffer, SECTOR_SIZE, offset);
     bool ok = close(fd) == 0 && written == SECTOR_SIZE;
     return ok;

@@ -235,6 +235,12 @@ TEST_F(HostDir, SectorWriteGoesToTheNamedImageWithoutTruncating) {
     EXPECT_FALSE(bios_disk_reset(1));
     EXPECT_FALSE(bios_write_sector(1, 0, 0, 1, sector.data()));
 
+    // A file too short for the sector is no floppy: refused and left as it is.
+    write_file("short.img", std::string(100, '\x22'));
+    setenv("QVASM16_DRIVE_B", (dir_ + "/short.img").c_str(), 1);
+    EXPECT_FALSE(bios_write_sector(1, 0, 0, 1, sector.data()));
+    EXPECT_EQ(read_file("short.img"), std::string(100, '\x22'));
+
     if (access("/dev/full", W_OK) == 0) {
         setenv("QVASM16_DRIVE_B", "/dev/full", 1);
         EXPECT_FALSE(bios_write_sector(1, 0, 0, 1, sector.data()));

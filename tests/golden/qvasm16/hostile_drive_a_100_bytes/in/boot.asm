@@ -1,0 +1,4 @@
+ DB 0EBh,0
+L1: DUP 508,0
+ DW 0AA55h
+ .END
