@@ -101,6 +101,8 @@ bool take_number(bool (*reader)()) {
 // (bounded by FIELD_SIZE); false when the text is used up.
 bool read_term(const char** cursor, bool first, char* delimiter, char* term) {
     const char* p = *cursor;
+    // A sign right after a ']' joins it as the delimiter ("[BX]+5" as "[BX+5]").
+    if (*delimiter == ']' && (*p == '+' || *p == '-') && p[1] != 0) *delimiter = *p++;
     if (*p == 0) return false;
     size_t n = 0;
     auto put = [&](char c) {
