@@ -68,6 +68,10 @@ bool take_long_jump(bool out_of_range) {
     return (cell & bit) != 0;
 }
 
+// Operand 1 is a direct address: a data label (80h), or the 1080h of an
+// EQU $ name, whose address is as direct as a data label's.
+bool op1_is_direct_address() { return (operands.op1_type & ~CLASS_NEAR) == CLASS_MEM; }
+
 void emit_imm16(uint32_t value) { emit_word(static_cast<uint16_t>(value)); }
 
 void emit_imm32(uint32_t value) {
@@ -135,14 +139,14 @@ void emit_prefixes_opcode() {
 }
 
 void emit_address_word() {
-    uint32_t value = operands.op1_type == CLASS_MEM ? operands.op1_value : operands.op2_value;
+    uint32_t value = op1_is_direct_address() ? operands.op1_value : operands.op2_value;
     emit_word(static_cast<uint16_t>(value));
 }
 
 void emit_modrm() {
     EncodingFlags flags = encoding();
     if (any_operand_has(CLASS_MEM)) {
-        uint16_t reg = operands.op1_type == CLASS_MEM ? operands.op2_reg : operands.op1_reg;
+        uint16_t reg = op1_is_direct_address() ? operands.op2_reg : operands.op1_reg;
         emit_byte(static_cast<uint8_t>(reg + MODRM_DIRECT));
         emit_address_word();
         return;
@@ -287,7 +291,7 @@ void encode_instruction() {
     }
     if (flags & ENC_MOFFS) {
         // PUSH imm16 takes its word here, from the absent operand 2: it must fit a word.
-        bool immediate = operands.op1_type != CLASS_MEM && ((operands.op1_type | operands.op2_type) & CLASS_IMM);
+        bool immediate = !op1_is_direct_address() && ((operands.op1_type | operands.op2_type) & CLASS_IMM);
         if (immediate && !immediate_fits_word(operands.op2_value)) {
             report_error(MSG_ILLEGAL_SIZE, true);
             return;
