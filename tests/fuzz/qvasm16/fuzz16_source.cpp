@@ -6,11 +6,15 @@
 // "INCLUDE 1.INC"); an eighth text, when there is one, is QVASMC.LIB. The
 // first byte of MAIN.ASM also picks the options: a listing always, /o, /j
 // and the include path /i{INC} (where 1.INC to 7.INC are found as well) by
-// its low bits.
+// its low bits. The disk holds 1 MB of listing: include files that include
+// each other many times over make listings of many megabytes, and the
+// failed write that ends the listing is a path worth fuzzing too.
 #include <cstdint>
 #include <string>
 
 #include "harness16.h"
+
+constexpr size_t LISTING_ROOM = 1 << 20;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string_view> files = split_files(data, size);
@@ -28,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         setting.files["INC/" + name] = bytes_of(files[i]);
     }
     if (files.size() > 8) setting.files["QVASMC.LIB"] = bytes_of(files[8]);
+    setting.failing_write_file = "MAIN.lst";
+    setting.failing_write_limit = LISTING_ROOM;
     run_and_check(setting, data, size);
     return 0;
 }

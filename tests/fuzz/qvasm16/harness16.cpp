@@ -170,6 +170,9 @@ Outcome16 run_qvasm16(const Setting16& setting) {
     outcome.paragraphs_in_use = qvasm16::memory_paragraphs_in_use();
     outcome.option_flags = qvasm16::run.parsed_option_flags;
     outcome.listing_on_at_end = (qvasm16::pass.option_flags & qvasm16::OPT_LISTING) != 0;
+    // What the run allocated is released before the input ends: libFuzzer
+    // runs an input again for a leak check when it allocated more than it freed.
+    qvasm16::reset_memory_platform();
     return outcome;
 }
 
