@@ -65,7 +65,7 @@ for word in INCLUDE COMMENT SHORT BYTE WORD DWORD FWORD QWORD NEAR FAR OFFSET SI
   printf '"%s"\n' "$word" >>"$build/qvasm16.dict"
 done
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
 
