@@ -21,6 +21,7 @@
 #include "output.h"
 #include "platform.h"
 #include "splitter.h"
+#include "statement.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -75,13 +76,6 @@ void count_bytes(uint16_t count) { pass.location_counter = static_cast<uint16_t>
 bool last_token_is_number() {
     std::strcpy(symbols.lookup_text, operands.token_buffer);
     return parse_number();
-}
-
-// Classifies `text` as an operand (the %PRINT and .IF operands).
-void classify_text(const char* text) {
-    std::strncpy(symbols.lookup_text, text, FIELD_SIZE - 1);
-    symbols.lookup_text[FIELD_SIZE - 1] = 0;
-    classify_operand();
 }
 
 // .CODE, .DATA and .STACK before .MODEL: pass 2 refuses, pass 1 goes on.
@@ -198,10 +192,11 @@ void do_print() {
     print_char('\n');
     print_char(pass_digit());
     print_char(':');
-    classify_text(fields.operand1_field);
-    if (operands.found_flag != FOUND) return;
+    // Operand 1 as the statement classified it: LOW, HIGH, OFFSET and SIZEOF
+    // have taken their argument from operand 2's field, which is empty now.
+    if (operands.op1_found != FOUND) return;
     char digits[9];
-    format_hex32(operands.expr_value, digits);
+    format_hex32(operands.op1_value, digits);
     print_string(digits);
     print_char('h');
 }
@@ -465,7 +460,7 @@ void dispatch_directive(uint8_t kind) {
 bool do_conditional() {
     if (std::strcmp(fields.mnemonic_field, ".IF") == 0) {
         pass.assembly_enabled = 0;
-        classify_text(fields.operand1_field);
+        classify_first_operand(false);
         if (!(operands.expr_type & CLASS_IMM)) {
             report_error(MSG_CONSTANT_EXPECTED, true);
             return false;

@@ -194,6 +194,7 @@ struct OperandState {
     uint16_t op1_type = 0;
     uint32_t op1_value = 0;
     uint16_t op1_reg = 0;
+    uint8_t op1_found = NOT_FOUND;       // found_flag of operand 1's classification
     uint16_t op2_type = 0;
     uint32_t op2_value = 0;
     uint16_t op2_reg = 0;

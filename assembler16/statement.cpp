@@ -93,6 +93,7 @@ void assemble_statement() {
     operands.op1_type = operands.expr_type;
     operands.op1_value = operands.expr_value;
     operands.op1_reg = operands.expr_reg;
+    operands.op1_found = operands.found_flag;
 
     bool ret = mnemonic_is("RET");
     if (ret && program.proc_depth == 0) {
