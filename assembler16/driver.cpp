@@ -40,6 +40,7 @@ constexpr uint8_t EXIT_NO_MEMORY = 8;
 constexpr uint8_t EXIT_NO_SOURCE_NAMED = 0x0B;
 constexpr uint8_t EXIT_OLD_SYSTEM = 0x0E;
 constexpr uint8_t WRITE_FAILURE_NUMBER = EXIT_NOT_CREATED;  // the exit code of a failed write
+constexpr uint8_t READ_FAILURE_NUMBER = EXIT_NO_SOURCE_FILE;  // the exit code of a failed read
 
 constexpr int STUB_SIZE_LOW = 6;    // the two size words of the .START stub
 constexpr int STUB_SIZE_HIGH = 19;
@@ -193,7 +194,7 @@ void start_pass2() {
         run.target_created = true;
     }
     uint32_t ignored = 0;
-    dos_seek(run.source_handle, 0, DosSeekFrom::START, &ignored);
+    if (!dos_seek(run.source_handle, 0, DosSeekFrom::START, &ignored)) report_read_failure(run.source_name);
     pass = PassState{};
     restart_program_levels();
     pass.current_pass = 2;
@@ -276,6 +277,14 @@ void report_write_failure(const char* file_name) {
     print_string(TEXT_CRLF);
     count_error();
     run.last_error_number = WRITE_FAILURE_NUMBER;
+}
+
+void report_read_failure(const char* file_name) {
+    print_string(TEXT_READ_ERROR);
+    print_string(file_name);
+    print_string(TEXT_CRLF);
+    count_error();
+    run.last_error_number = READ_FAILURE_NUMBER;
 }
 
 void terminate_run(uint8_t code) {

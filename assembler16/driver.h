@@ -18,4 +18,9 @@ namespace qvasm16 {
 // message that names the file.
 void report_write_failure(const char* file_name);
 
+// Counts a failed read or seek of the source or of an include file as an
+// error, with a message that names the file: the text read so far is all the
+// run gets, so its output is not to be taken as complete.
+void report_read_failure(const char* file_name);
+
 }  // namespace qvasm16

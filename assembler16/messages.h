@@ -139,6 +139,7 @@ inline constexpr char TEXT_SOURCE_OPEN_ERROR[] = "\r\nError opening source file:
 inline constexpr char TEXT_TARGET_CREATE_ERROR[] = "\r\nError create target file: ";
 inline constexpr char TEXT_LISTING_CREATE_ERROR[] = "\r\nError create listing file: ";
 inline constexpr char TEXT_WRITE_ERROR[] = "\r\nError writing file: ";
+inline constexpr char TEXT_READ_ERROR[] = "\r\nError reading file: ";
 inline constexpr char TEXT_COMMAND_TOO_LONG[] = "\r\nCommand line longer than 127 characters\r\n";
 inline constexpr char TEXT_NAME_TOO_LONG[] = "\r\nFile name too long: ";
 inline constexpr char TEXT_CRLF[] = "\r\n";

@@ -91,6 +91,13 @@ bool new_handle(const std::string& name, bool writable, uint16_t* handle) {
     return false;
 }
 
+// Counts a call that may fail; true for the one chosen to fail.
+bool injected_failure(const char* function) {
+    if (++platform_state.calls != platform_state.failing_call) return false;
+    platform_state.failed_call = function;
+    return true;
+}
+
 int block_index(uint16_t segment) {
     int i = segment - FIRST_SEGMENT;
     return i < 0 || i >= MAX_BLOCKS || !blocks[i].used ? -1 : i;
@@ -156,6 +163,7 @@ bool dos_long_names_available() { return platform_state.long_names; }
 uint8_t cpu_shift_test() { return platform_state.shift_result; }
 
 bool dos_open(const char* name, DosOpenMode mode, DosNameLookup lookup, uint16_t* handle) {
+    if (injected_failure("dos_open")) return false;
     std::string path = translate(name);
     if (path.empty() || is_directory(path)) return false;
     if (!platform_state.files.count(path)) {
@@ -167,6 +175,7 @@ bool dos_open(const char* name, DosOpenMode mode, DosNameLookup lookup, uint16_t
 }
 
 bool dos_create(const char* name, uint16_t* handle) {
+    if (injected_failure("dos_create")) return false;
     std::string path = translate(name);
     if (path.empty() || is_directory(path)) return false;
     platform_state.files[path].clear();
@@ -175,6 +184,7 @@ bool dos_create(const char* name, uint16_t* handle) {
 
 bool dos_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
+    if (injected_failure("dos_read")) return false;
     OpenFile* f = file_of(handle);
     if (!f) return false;
     const std::vector<uint8_t>& bytes = platform_state.files[f->name];
@@ -189,6 +199,7 @@ bool dos_read(uint16_t handle, void* buffer, uint16_t count, uint16_t* done) {
 
 bool dos_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* done) {
     *done = 0;
+    if (injected_failure("dos_write")) return false;
     OpenFile* f = file_of(handle);
     if (!f || !f->writable) return false;
     std::vector<uint8_t>& bytes = platform_state.files[f->name];
@@ -205,6 +216,7 @@ bool dos_write(uint16_t handle, const void* buffer, uint16_t count, uint16_t* do
 }
 
 bool dos_seek(uint16_t handle, int32_t offset, DosSeekFrom from, uint32_t* position) {
+    if (injected_failure("dos_seek")) return false;
     OpenFile* f = file_of(handle);
     if (!f) return false;
     int64_t base = from == DosSeekFrom::START ? 0
@@ -229,6 +241,7 @@ bool dos_delete(const char* name) { return platform_state.files.erase(translate(
 bool dos_same_file(const char* a, const char* b) { return translate(a) == translate(b); }
 
 bool dos_allocate(uint16_t paragraphs, uint16_t* segment) {
+    if (injected_failure("dos_allocate")) return false;
     if (paragraphs_in_use + paragraphs > platform_state.free_paragraphs) return false;
     for (int i = 0; i < MAX_BLOCKS; ++i) {
         if (blocks[i].used) continue;
@@ -249,6 +262,7 @@ bool dos_free(uint16_t segment) {
 }
 
 bool dos_resize(uint16_t segment, uint16_t paragraphs) {
+    if (injected_failure("dos_resize")) return false;
     int i = block_index(segment);
     if (i < 0) return false;
     uint32_t in_use = paragraphs_in_use - blocks[i].paragraphs + paragraphs;

@@ -26,6 +26,11 @@ struct MemoryPlatform {
     int drive_write_failures = 0;                      // sector writes that fail before one succeeds
     std::string failing_write_file;                    // writes to this file stop after...
     size_t failing_write_limit = 0;                    // ...this many bytes in all
+    // The calls of open, create, read, write, seek, allocate and resize are
+    // counted; the one whose count is failing_call fails (0: none does).
+    uint32_t calls = 0;
+    uint32_t failing_call = 0;
+    const char* failed_call = "";  // the name of the function that failed so
 };
 
 // The layer's state; reset_memory_platform() gives a fresh one.

@@ -10,6 +10,7 @@
 
 #include <cstring>
 
+#include "driver.h"
 #include "messages.h"
 #include "output.h"
 #include "platform.h"
@@ -34,7 +35,8 @@ void refill_window() {
     uint16_t kept = static_cast<uint16_t>(WINDOW_FULL - pass.window_position);
     std::memmove(text, text + pass.window_position, kept);
     uint16_t done = 0;
-    dos_read(run.source_handle, text + kept, static_cast<uint16_t>(WINDOW_FULL - kept), &done);
+    if (!dos_read(run.source_handle, text + kept, static_cast<uint16_t>(WINDOW_FULL - kept), &done))
+        report_read_failure(run.source_name);
     pass.window_length = static_cast<uint16_t>(kept + done);
     pass.window_position = 0;
 }
@@ -81,7 +83,7 @@ void load_source() {
     pass.window_segment = run.source_window;
     uint16_t done = 0;
     uint8_t* text = window();
-    if (text) dos_read(run.source_handle, text, WINDOW_FULL, &done);
+    if (text && !dos_read(run.source_handle, text, WINDOW_FULL, &done)) report_read_failure(run.source_name);
     pass.window_length = done;
 }
 
@@ -176,8 +178,11 @@ bool process_include() {
         return true;
     }
     uint32_t size = 0, ignored = 0;
-    dos_seek(handle, 0, DosSeekFrom::END, &size);
-    dos_seek(handle, 0, DosSeekFrom::START, &ignored);
+    if (!dos_seek(handle, 0, DosSeekFrom::END, &size) || !dos_seek(handle, 0, DosSeekFrom::START, &ignored)) {
+        report_read_failure(recorded);
+        dos_close(handle);
+        return true;
+    }
     uint16_t length = size >= LARGEST_INCLUDE ? LARGEST_INCLUDE : static_cast<uint16_t>(size);
     uint16_t segment = 0;
     if (!dos_allocate(static_cast<uint16_t>(length / 16 + 1), &segment)) {
@@ -194,7 +199,7 @@ bool process_include() {
     set_line_number(0);
     uint16_t done = 0;
     uint8_t* text = window();
-    dos_read(handle, text, length, &done);
+    if (!dos_read(handle, text, length, &done)) report_read_failure(recorded);
     text[done] = 0;
     pass.window_length = done;
     dos_close(handle);

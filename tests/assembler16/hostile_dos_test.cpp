@@ -93,6 +93,34 @@ TEST_F(Hostile, AListingLeftWithoutItsEndIsDeleted) {
     EXPECT_NE(file("prog.lst").find("Symbol Table Dump:"), std::string::npos);
 }
 
+// Each DOS call of a run in turn fails (an open, a create, a read, a write,
+// a seek, an allocation): the run may end with exit code 0 only with the
+// target that the run without the failure writes, and with any other exit
+// code it leaves no target.
+TEST_F(Hostile, EveryFailingDosCallFailsTheRunOrChangesNothing) {
+    const std::string source = "INCLUDE DEFS.INC\r\n MOV AX,K\r\n DUP 100,1\r\nL: JMP L\r\n .END\r\n";
+    const std::string defs = "K EQU 7\r\n .END\r\n";
+    add_file("prog.asm", source);
+    add_file("DEFS.INC", defs);
+    ASSERT_EQ(run_with(" prog /x"), 0);
+    const std::string clean = file("prog.com");
+    const uint32_t calls = memory_platform().calls;
+    ASSERT_GT(calls, 10u);
+    for (uint32_t n = 1; n <= calls; ++n) {
+        SetUp();
+        add_file("prog.asm", source);
+        add_file("DEFS.INC", defs);
+        memory_platform().failing_call = n;
+        int exit_code = run_with(" prog /x");
+        std::string failed = memory_platform().failed_call;
+        if (exit_code == 0) {
+            EXPECT_EQ(file("prog.com"), clean) << "call " << n << " " << failed;
+        } else {
+            EXPECT_FALSE(has_file("prog.com")) << "call " << n << " " << failed;
+        }
+    }
+}
+
 TEST_F(Hostile, AFloppyThatFailsEveryWriteIsLeftUntouched) {
     add_file("boot.asm", " JMPS L1\r\nL1: DUP 508,0\r\n DW 0AA55h\r\n .END\r\n");
     memory_platform().drives[0].assign(2048, 0xF6);

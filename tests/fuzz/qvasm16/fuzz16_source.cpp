@@ -11,12 +11,35 @@
 // failed write that ends the listing is a path worth fuzzing too.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "harness16.h"
 
+namespace {
+
 constexpr size_t LISTING_ROOM = 1 << 20;
 
+// Include files that include each other many times over make runs that take
+// seconds (each level multiplies the lines read): inputs with more INCLUDE
+// words than this are not run.
+constexpr size_t MAX_INCLUDES = 16;
+
+// The INCLUDE words of the input, in any case (the splitter upper-cases them).
+size_t include_words(std::string_view text) {
+    constexpr std::string_view WORD = "INCLUDE";
+    size_t count = 0;
+    for (size_t at = 0; at + WORD.size() <= text.size(); ++at) {
+        size_t i = 0;
+        while (i < WORD.size() && (text[at + i] & ~0x20) == WORD[i]) ++i;
+        if (i == WORD.size()) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (include_words({reinterpret_cast<const char*>(data), size}) > MAX_INCLUDES) return -1;
     std::vector<std::string_view> files = split_files(data, size);
     Setting16 setting;
     const uint8_t flags = size > 0 ? data[0] : 0;

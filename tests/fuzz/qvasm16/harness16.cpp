@@ -92,9 +92,11 @@ void check_exit_code(const Outcome16& outcome) {
     size_t summary = outcome.standard_output.rfind(SUMMARY_ERRORS);
     if (summary == std::string::npos) return;
     unsigned long counted = std::strtoul(outcome.standard_output.c_str() + summary + SUMMARY_ERRORS.size(), nullptr, 10);
-    if (counted != outcome.error_count)
+    // A failed write of the listing's end comes after the summary's count.
+    if (counted > outcome.error_count)
         report_fault("the summary counts %lu error(s), the run %u", counted, outcome.error_count);
-    if (counted == 0 && outcome.exit_code != 0) report_fault("exit code %d after a run without errors", outcome.exit_code);
+    if (outcome.error_count == 0 && outcome.exit_code != 0)
+        report_fault("exit code %d after a run without errors", outcome.exit_code);
 }
 
 // The floppy is written only by a run without errors, only its boot sector,
@@ -152,6 +154,7 @@ Outcome16 run_qvasm16(const Setting16& setting) {
     platform.directories = setting.directories;
     platform.failing_write_file = setting.failing_write_file;
     platform.failing_write_limit = setting.failing_write_limit;
+    platform.failing_call = setting.failing_call;
     if (setting.drive_a) platform.drives[0].assign(DRIVE_IMAGE_SIZE, DRIVE_FILL);
     if (!qvasm16::memory_set_command_tail(setting.tail)) report_fault("a command tail of %zu characters", setting.tail.size());
     qvasm16::memory_set_environment(setting.environment);
@@ -166,6 +169,8 @@ Outcome16 run_qvasm16(const Setting16& setting) {
     outcome.list_name = translated(qvasm16::run.list_name);
     outcome.error_count = qvasm16::run.error_count;
     outcome.image_length = qvasm16::run.image_length;
+    outcome.dos_calls = platform.calls;
+    outcome.failed_call = platform.failed_call;
     outcome.open_handles = qvasm16::memory_open_handles();
     outcome.paragraphs_in_use = qvasm16::memory_paragraphs_in_use();
     outcome.option_flags = qvasm16::run.parsed_option_flags;
@@ -181,10 +186,25 @@ void run_and_check(const Setting16& setting, const uint8_t* data, size_t size) {
     check_outcome(setting, first);
     uint32_t hash = 2166136261u;
     for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 16777619u;
-    if (hash % 8 != 0) return;
-    Outcome16 second = run_qvasm16(setting);
-    const char* what = nullptr;
-    if (!same_outcome(first, second, &what)) report_fault("%s differs between two runs of the same input", what);
+    if (hash % 8 == 0) {
+        Outcome16 second = run_qvasm16(setting);
+        const char* what = nullptr;
+        if (!same_outcome(first, second, &what)) report_fault("%s differs between two runs of the same input", what);
+    } else if (hash % 8 == 1 && first.dos_calls > 0) {
+        Setting16 failing = setting;
+        failing.failing_call = 1 + (hash / 8) % first.dos_calls;
+        Outcome16 failed = run_qvasm16(failing);
+        check_outcome(failing, failed);
+        if (failed.exit_code == 0 && first.exit_code == 0) {
+            auto target = failed.files.find(failed.target_name);
+            auto clean = first.files.find(first.target_name);
+            bool same = (target == failed.files.end()) == (clean == first.files.end()) &&
+                        (target == failed.files.end() || target->second == clean->second);
+            if (!same)
+                report_fault("DOS call %u (%s) failed, and the run ended with exit code 0 and another target",
+                             failing.failing_call, failed.failed_call.c_str());
+        }
+    }
 }
 
 std::vector<std::string_view> split_files(const uint8_t* data, size_t size) {

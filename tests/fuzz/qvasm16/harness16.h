@@ -26,6 +26,7 @@ struct Setting16 {
     bool drive_a = false;                   // a floppy image in drive A (for /wa)
     std::string failing_write_file;         // writes to this file stop after...
     size_t failing_write_limit = 0;         // ...this many bytes (a full disk)
+    uint32_t failing_call = 0;              // the DOS call that fails (see MemoryPlatform), 0 none
 };
 
 // What one run leaves.
@@ -41,6 +42,8 @@ struct Outcome16 {
     uint16_t image_length = 0;  // bytes the run put into its image
     uint16_t option_flags = 0;  // the parsed option word
     bool listing_on_at_end = false;  // the working option word still asked for the listing
+    uint32_t dos_calls = 0;     // the DOS calls that might have failed
+    std::string failed_call;    // the DOS function that was made to fail
     int open_handles = 0;       // what the run still held at its end
     uint32_t paragraphs_in_use = 0;
 };
@@ -54,7 +57,10 @@ Outcome16 run_qvasm16(const Setting16& setting);
 
 // Runs `setting`, checks the outcome, and for one input in eight (chosen by
 // the bytes of `data`) runs it again and compares: exit code, files,
-// console and drive must be the same.
+// console and drive must be the same. For another one in eight, one of the
+// run's DOS calls (chosen by the bytes too) fails in a third run: its outcome
+// must pass the same checks, and if it still ends with exit code 0 its
+// target must be the one the run without the failure wrote.
 void run_and_check(const Setting16& setting, const uint8_t* data, size_t size);
 
 // The input cut at each "\n;;;;\n" line: the texts between the marks.
