@@ -219,18 +219,31 @@ void emit_loadall() {
     count_bytes(2);
 }
 
+// The offset and the segment are words: a value beyond a word ends the
+// statement after its opcode, as for any word immediate.
 void emit_far_pointer(uint8_t opcode) {
     emit_byte(opcode);
+    count_bytes(1);
+    if (!immediate_fits_word(operands.op1_value) || !immediate_fits_word(operands.op2_value)) {
+        report_error(MSG_ILLEGAL_SIZE, true);
+        return;
+    }
     emit_word(static_cast<uint16_t>(operands.op1_value));
     emit_word(static_cast<uint16_t>(operands.op2_value));
-    count_bytes(5);
+    count_bytes(4);
 }
 
+// The frame size is a word immediate, the nesting level a byte one.
 void emit_enter() {
     emit_byte(0xC8);
+    count_bytes(1);
+    if (!immediate_fits_word(operands.op1_value)) {
+        report_error(MSG_ILLEGAL_SIZE, true);
+        return;
+    }
     emit_word(static_cast<uint16_t>(operands.op1_value));
-    emit_byte(static_cast<uint8_t>(operands.op2_value));
-    count_bytes(4);
+    emit_imm8(operands.op2_value);
+    count_bytes(3);
 }
 
 // ---- PROC, its USES list, ENDP, .NORET ----
