@@ -50,7 +50,7 @@ IMMEDIATES = [s for s in SAMPLES if s[1] & 0x200]
 SHADOWED = "an earlier row of the name takes every operand it accepts"
 UNREACHABLE = {
     ("ADD", 14): SHADOWED, ("ADD", 17): SHADOWED, ("OR", 16): SHADOWED, ("SUB", 13): SHADOWED,
-    ("XOR", 16): SHADOWED, ("XCHG", 10): SHADOWED, ("XCHG", 12): SHADOWED,
+    ("XOR", 16): SHADOWED, ("XCHG", 11): SHADOWED,
     ("IMUL", 12): SHADOWED, ("IMUL", 13): SHADOWED,
     ("RET", 1): "matched through the open procedure's kind (the returns fixture covers the RET rows)",
     ("RET", 2): "matched through the open procedure's kind",

@@ -54,8 +54,8 @@ struct Shadowed {
 };
 constexpr Shadowed shadowed_rows[] = {
     {"ADD", 14, " ADD [ECX],DX"},    {"ADD", 17, " ADD DX,[ECX]"},     {"OR", 16, " OR DX,[ECX]"},
-    {"SUB", 13, " SUB [ECX],DX"},    {"XOR", 16, " XOR DX,[ECX]"},     {"XCHG", 10, " XCHG [BX],EDX"},
-    {"XCHG", 12, " XCHG EDX,EDX"},   {"IMUL", 12, " IMUL DX,1234H"},   {"IMUL", 13, " IMUL EDX,1234H"},
+    {"SUB", 13, " SUB [ECX],DX"},    {"XOR", 16, " XOR DX,[ECX]"},     {"XCHG", 11, " XCHG [BX],EDX"},
+    {"IMUL", 12, " IMUL DX,1234H"},  {"IMUL", 13, " IMUL EDX,1234H"},
 };
 
 int row_number(const char* name, int index) {

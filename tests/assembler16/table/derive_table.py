@@ -296,6 +296,47 @@ def merge_accumulator_rows(rows):
     return out
 
 
+# The classes of the 32-bit registers: EAX, and ECX to EDI (register or
+# memory, 16-bit register, 32-bit).
+REGISTER_32_CLASSES = (0x081A, 0x0818)
+
+
+def operand_matches(mask, cls):
+    """The mask test of the table search for one operand."""
+    return (mask & 0xF7FF) & (cls & 0xF7FF) != 0 and (mask & 0x800) == (cls & 0x800)
+
+
+def first_row_taking(rows, op1, op2):
+    return next((i for i, r in enumerate(rows) if operand_matches(r["op1"], op1) and operand_matches(r["op2"], op2)),
+                None)
+
+
+def register_rows_ahead(rows):
+    """A 32-bit addressing mask (810h, 890h, 898h) takes a 32-bit register
+    too, whose class has the register-or-memory bit. qvasm chooses its
+    prefixes from the operands; here they are the row's, so a statement of
+    two 32-bit registers that an earlier row with 67h takes would get a
+    useless 67h. A later row of the same opcode and encoding that takes the
+    registers without 67h is moved ahead of that row."""
+    rows = list(rows)
+    for x in list(rows):
+        if x["cpu"] & CPU_PFX_ADSIZE or not x["enc"] & 1:
+            continue
+        for op1 in REGISTER_32_CLASSES:
+            for op2 in REGISTER_32_CLASSES:
+                if not (operand_matches(x["op1"], op1) and operand_matches(x["op2"], op2)):
+                    continue
+                at = first_row_taking(rows, op1, op2)
+                y = rows[at]
+                if y is x or not y["cpu"] & CPU_PFX_ADSIZE or (y["opcode"], y["enc"]) != (x["opcode"], x["enc"]) or \
+                        (y["cpu"] & ~CPU_PFX_ADSIZE) != x["cpu"]:
+                    continue
+                rows.remove(x)
+                rows.insert(at, x)
+                x["source"] += " (moved ahead of the row with 67h that took two 32-bit registers)"
+    return rows
+
+
 def derive():
     q_rows = read_qvasm_rows(os.path.join(ROOT, "assembler"))
     names = NAMES
@@ -367,6 +408,7 @@ def derive():
             if directive_row and directive_row not in rows:
                 fail("%s: its directive row is not placed" % name)
         rows = merge_accumulator_rows(rows)
+        rows = register_rows_ahead(rows)
         if not rows:
             fail("%s: no row" % name)
         table.extend(rows)
