@@ -64,6 +64,7 @@ INTENDED = {
     ("UMOV", 2): "UMOV is 0Fh 10h-13h, read by objdump as SSE moves",
     ("UMOV", 3): "UMOV is 0Fh 10h-13h, read by objdump as SSE moves",
     ("UMOV", 4): "UMOV is 0Fh 10h-13h, read by objdump as SSE moves",
+    ("UMOV", 5): "UMOV is 0Fh 10h-13h, read by objdump as SSE moves",
     ("SALC", 1): "SALC (D6h) is undocumented; objdump has no name for it",
     ("POP", 5): "POP CS (0Fh) exists on the 8086 only; later processors (and objdump) read 0Fh as a lead byte",
     ("LMSW", 2): "LMSW with a 32-bit register loads its low word; the 66h has no effect and objdump names the "

@@ -7,7 +7,8 @@ Reads the compiled table through the dump program, the derivation record
 - every compiled row has its line in the record, with the same columns;
 - a row taken from qvasm converts from that qvasm row, name included, to
   exactly the compiled columns; two merged rows convert to the AL and AX
-  halves of the compiled row;
+  halves of the compiled row; the two-register form of a row is its
+  conversion with 808h in place of the 32-bit memory mask and without 67h;
 - a row of qvasm16's own names its reason;
 - every qvasm instruction row of a name both tables share is used by a
   compiled row or listed as left out, with a reason, and none is both.
@@ -90,6 +91,16 @@ def main():
             for q in (al, ax):
                 used.setdefault(q["index"], []).append(n)
             counts["merged"] += 1
+        elif source.startswith("two-register form of qvasm row "):
+            q = q_rows[int(source.split()[5])]
+            converted, _ = derive_table.convert_row(q)
+            c = (converted["name"], converted["opcode"], derive_table.without_adsize(converted["op1"]),
+                 derive_table.without_adsize(converted["op2"]), converted["enc"],
+                 converted["cpu"] & ~derive_table.CPU_PFX_ADSIZE)
+            if c != row:
+                errors.append("row %d: the two-register form of qvasm row %d is %s, table has %s"
+                              % (n, q["index"], c, row))
+            counts["qvasm"] += 1
         elif source.startswith("qvasm row "):
             q = q_rows[int(source.split()[2])]
             converted, _ = derive_table.convert_row(q)

@@ -311,13 +311,29 @@ def first_row_taking(rows, op1, op2):
                 None)
 
 
-def register_rows_ahead(rows):
+# Names whose row with a 32-bit memory mask takes a 32-bit register too but
+# has no two-register form: the operand there is memory only, or narrower.
+NO_TWO_REGISTER_FORM = {
+    "LEA": "its source is an address: memory only",
+    "MOVSXB": "its source is a byte", "MOVZXB": "its source is a byte",
+    "MOVSXW": "its source is a word", "MOVZXW": "its source is a word",
+}
+
+
+def without_adsize(mask):
+    """A 32-bit memory mask as the 32-bit register mask of the same place."""
+    return 0x0808 if is_32bit_addressing_mask(mask) else mask
+
+
+def register_rows_ahead(rows, left_out_names):
     """A 32-bit addressing mask (810h, 890h, 898h) takes a 32-bit register
     too, whose class has the register-or-memory bit. qvasm chooses its
     prefixes from the operands; here they are the row's, so a statement of
-    two 32-bit registers that an earlier row with 67h takes would get a
-    useless 67h. A later row of the same opcode and encoding that takes the
-    registers without 67h is moved ahead of that row."""
+    two 32-bit registers that a row with 67h takes would get a useless 67h.
+    A later row of the same opcode and encoding that takes the registers
+    without 67h is moved ahead of that row; where the name has none, the
+    row's two-register form (808h in place of the memory mask, without 67h)
+    is put before it, unless the operand there is memory only or narrower."""
     rows = list(rows)
     for x in list(rows):
         if x["cpu"] & CPU_PFX_ADSIZE or not x["enc"] & 1:
@@ -334,6 +350,24 @@ def register_rows_ahead(rows):
                 rows.remove(x)
                 rows.insert(at, x)
                 x["source"] += " (moved ahead of the row with 67h that took two 32-bit registers)"
+    for op1 in REGISTER_32_CLASSES:
+        for op2 in REGISTER_32_CLASSES:
+            at = first_row_taking(rows, op1, op2)
+            if at is None:
+                continue
+            y = rows[at]
+            if not y["enc"] & 1 or not y["cpu"] & CPU_PFX_ADSIZE or 0x0400 in (y["op1"], y["op2"]):
+                continue
+            if y["name"] in NO_TWO_REGISTER_FORM:
+                left_out_names.add(y["name"])
+                continue
+            twin = dict(y)
+            twin.pop("q", None)
+            twin["op1"], twin["op2"] = without_adsize(y["op1"]), without_adsize(y["op2"])
+            twin["cpu"] = y["cpu"] & ~CPU_PFX_ADSIZE
+            twin["source"] = "two-register form of qvasm row %d (808h in place of the 32-bit memory mask, " \
+                             "without 67h)" % y["q"]["index"]
+            rows.insert(at, twin)
     return rows
 
 
@@ -352,6 +386,7 @@ def derive():
         by_name.setdefault(q["name"], []).append(q)
 
     table = []   # rows: dict with the columns and "source" text
+    without_twin = set()  # names of NO_TWO_REGISTER_FORM that have a row for it
     left_out = []
     for name in names:
         q_instr = [q for q in by_name.get(name, []) if q["enc"] & 1]
@@ -408,7 +443,7 @@ def derive():
             if directive_row and directive_row not in rows:
                 fail("%s: its directive row is not placed" % name)
         rows = merge_accumulator_rows(rows)
-        rows = register_rows_ahead(rows)
+        rows = register_rows_ahead(rows, without_twin)
         if not rows:
             fail("%s: no row" % name)
         table.extend(rows)
@@ -417,6 +452,8 @@ def derive():
         if not q["enc"] & 1 and q["name"] in set(names):
             if q["name"] not in directives:
                 fail("qvasm directive %s is an instruction here" % q["name"])
+    for name in sorted(set(NO_TWO_REGISTER_FORM) - without_twin):
+        fail("%s: listed without a two-register form, but no row of it takes two 32-bit registers" % name)
     return table, left_out, q_rows
 
 
