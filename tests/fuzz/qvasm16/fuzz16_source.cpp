@@ -6,7 +6,7 @@
 // "INCLUDE 1.INC"); an eighth text, when there is one, is QVASMC.LIB. The
 // first byte of MAIN.ASM also picks the options: a listing always, /o, /j
 // and the include path /i{INC} (where 1.INC to 7.INC are found as well) by
-// its low bits. The disk holds 1 MB of listing: include files that include
+// its low bits. The disk holds 256 KB of listing: include files that include
 // each other many times over make listings of many megabytes, and the
 // failed write that ends the listing is a path worth fuzzing too.
 #include <cstdint>
@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr size_t LISTING_ROOM = 1 << 20;
+constexpr size_t LISTING_ROOM = 256 << 10;
 
 // Include files that include each other many times over make runs that take
 // seconds (each level multiplies the lines read): inputs with more INCLUDE
 // words than this are not run.
-constexpr size_t MAX_INCLUDES = 16;
+constexpr size_t MAX_INCLUDES = 10;
 
 // The INCLUDE words of the input, in any case (the splitter upper-cases them).
 size_t include_words(std::string_view text) {
