@@ -6,7 +6,7 @@
 // Input: a flag byte, then the line (cut at its first CR or LF). The flag's
 // low three bits pick one of the settings below, which give the line names,
 // a structure, a procedure, a model and a library to refer to; its high
-// bits add /o, /j, /s and /d.
+// bits add /o, /j, /s, /d and /1.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -68,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (flags & 0x10) setting.tail += " /j";
     if (flags & 0x20) setting.tail += " /s";
     if (flags & 0x40) setting.tail += " /d";
+    if (flags & 0x80) setting.tail += " /1";
     setting.files["line.asm"] = bytes_of(std::string(frame.before) + line + frame.after);
     setting.files["QVASMC.LIB"] = qvasmc_lib;
     run_and_check(setting, data, size);
