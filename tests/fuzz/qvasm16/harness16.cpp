@@ -2,7 +2,7 @@
 // of its outcome and the repeat of one input in eight (see harness16.h).
 #include "harness16.h"
 
-#include <cstring>
+#include <cstdlib>
 
 #include "driver.h"
 #include "fault.h"
