@@ -19,6 +19,7 @@
 #include "expressions.h"
 #include "library.h"
 #include "messages.h"
+#include "optimizer.h"
 #include "output.h"
 #include "platform.h"
 #include "source.h"
