@@ -11,8 +11,8 @@
 
 #include <cstring>
 
+#include "encoder.h"
 #include "messages.h"
-#include "operands.h"
 #include "output.h"
 #include "splitter.h"
 #include "state.h"
