@@ -11,9 +11,10 @@
 
 #include <cstring>
 
+#include "console.h"
+#include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
-#include "output.h"
 #include "state.h"
 #include "symbols.h"
 

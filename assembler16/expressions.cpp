@@ -12,8 +12,8 @@
 #include <cstring>
 
 #include "encoder.h"
+#include "errors.h"
 #include "messages.h"
-#include "output.h"
 #include "splitter.h"
 #include "state.h"
 #include "symbols.h"

@@ -11,12 +11,13 @@
 
 #include <cstring>
 
+#include "console.h"
 #include "encoder.h"
+#include "errors.h"
 #include "expressions.h"
 #include "library.h"
 #include "messages.h"
 #include "mnemonic_table.h"
-#include "output.h"
 #include "splitter.h"
 #include "state.h"
 #include "symbols.h"

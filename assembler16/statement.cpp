@@ -13,10 +13,10 @@
 
 #include "directives.h"
 #include "encoder.h"
+#include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
-#include "output.h"
 #include "state.h"
 
 namespace qvasm16 {

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
+#include "console.h"
+#include "errors.h"
 #include "messages.h"
-#include "output.h"
 #include "state.h"
 
 namespace qvasm16 {
