@@ -11,9 +11,9 @@
 
 using namespace notation;
 
-const OpcodeEntry group_maps[][8] = {
+constinit const std::array<GroupRows, GROUP_COUNT> group_maps = exactly<GROUP_COUNT, GroupRows>({
     // GROUP_80: group 1, Eb,Ib
-    {
+    exactly<8>({
         /* /0 */ op(M_ADD, Eb, Ib),
         /* /1 */ op(M_OR, Eb, Ib),
         /* /2 */ op(M_ADC, Eb, Ib),
@@ -22,9 +22,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SUB, Eb, Ib),
         /* /6 */ op(M_XOR, Eb, Ib),
         /* /7 */ op(M_CMP, Eb, Ib),
-    },
+    }),
     // GROUP_81: group 1, Ev,Iz
-    {
+    exactly<8>({
         /* /0 */ op(M_ADD, Ev, Iz),
         /* /1 */ op(M_OR, Ev, Iz),
         /* /2 */ op(M_ADC, Ev, Iz),
@@ -33,9 +33,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SUB, Ev, Iz),
         /* /6 */ op(M_XOR, Ev, Iz),
         /* /7 */ op(M_CMP, Ev, Iz),
-    },
+    }),
     // GROUP_82: group 1, Eb,Ib (as 80h)
-    {
+    exactly<8>({
         /* /0 */ op(M_ADD, Eb, Ib),
         /* /1 */ op(M_OR, Eb, Ib),
         /* /2 */ op(M_ADC, Eb, Ib),
@@ -44,9 +44,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SUB, Eb, Ib),
         /* /6 */ op(M_XOR, Eb, Ib),
         /* /7 */ op(M_CMP, Eb, Ib),
-    },
+    }),
     // GROUP_83: group 1, Ev,Ib sign-extended
-    {
+    exactly<8>({
         /* /0 */ op(M_ADD, Ev, Ibs),
         /* /1 */ op(M_OR, Ev, Ibs),
         /* /2 */ op(M_ADC, Ev, Ibs),
@@ -55,9 +55,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SUB, Ev, Ibs),
         /* /6 */ op(M_XOR, Ev, Ibs),
         /* /7 */ op(M_CMP, Ev, Ibs),
-    },
+    }),
     // GROUP_8F: group 1A
-    {
+    exactly<8>({
         /* /0 */ op(M_POP, Ev),
         /* /1 */ INVALID_ROW,
         /* /2 */ INVALID_ROW,
@@ -66,9 +66,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_C0: group 2, Eb,Ib
-    {
+    exactly<8>({
         /* /0 */ op(M_ROL, Eb, Ib),
         /* /1 */ op(M_ROR, Eb, Ib),
         /* /2 */ op(M_RCL, Eb, Ib),
@@ -77,9 +77,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SHR, Eb, Ib),
         /* /6 */ op(M_SAL, Eb, Ib),
         /* /7 */ op(M_SAR, Eb, Ib),
-    },
+    }),
     // GROUP_C1: group 2, Ev,Ib
-    {
+    exactly<8>({
         /* /0 */ op(M_ROL, Ev, Ib),
         /* /1 */ op(M_ROR, Ev, Ib),
         /* /2 */ op(M_RCL, Ev, Ib),
@@ -88,9 +88,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SHR, Ev, Ib),
         /* /6 */ op(M_SAL, Ev, Ib),
         /* /7 */ op(M_SAR, Ev, Ib),
-    },
+    }),
     // GROUP_C6: group 11, Eb,Ib
-    {
+    exactly<8>({
         /* /0 */ op(M_MOV, Eb, Ib),
         /* /1 */ INVALID_ROW,
         /* /2 */ INVALID_ROW,
@@ -99,9 +99,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_C7: group 11, Ev,Iz
-    {
+    exactly<8>({
         /* /0 */ op(M_MOV, Ev, Iz),
         /* /1 */ INVALID_ROW,
         /* /2 */ INVALID_ROW,
@@ -110,9 +110,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_D0: group 2, Eb,1
-    {
+    exactly<8>({
         /* /0 */ op(M_ROL, Eb, ONE),
         /* /1 */ op(M_ROR, Eb, ONE),
         /* /2 */ op(M_RCL, Eb, ONE),
@@ -121,9 +121,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SHR, Eb, ONE),
         /* /6 */ op(M_SAL, Eb, ONE),
         /* /7 */ op(M_SAR, Eb, ONE),
-    },
+    }),
     // GROUP_D1: group 2, Ev,1
-    {
+    exactly<8>({
         /* /0 */ op(M_ROL, Ev, ONE),
         /* /1 */ op(M_ROR, Ev, ONE),
         /* /2 */ op(M_RCL, Ev, ONE),
@@ -132,9 +132,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SHR, Ev, ONE),
         /* /6 */ op(M_SAL, Ev, ONE),
         /* /7 */ op(M_SAR, Ev, ONE),
-    },
+    }),
     // GROUP_D2: group 2, Eb,CL
-    {
+    exactly<8>({
         /* /0 */ op(M_ROL, Eb, CL),
         /* /1 */ op(M_ROR, Eb, CL),
         /* /2 */ op(M_RCL, Eb, CL),
@@ -143,9 +143,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SHR, Eb, CL),
         /* /6 */ op(M_SAL, Eb, CL),
         /* /7 */ op(M_SAR, Eb, CL),
-    },
+    }),
     // GROUP_D3: group 2, Ev,CL
-    {
+    exactly<8>({
         /* /0 */ op(M_ROL, Ev, CL),
         /* /1 */ op(M_ROR, Ev, CL),
         /* /2 */ op(M_RCL, Ev, CL),
@@ -154,9 +154,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_SHR, Ev, CL),
         /* /6 */ op(M_SAL, Ev, CL),
         /* /7 */ op(M_SAR, Ev, CL),
-    },
+    }),
     // GROUP_F6: group 3, Eb
-    {
+    exactly<8>({
         /* /0 */ op(M_TEST, Eb, Ib),
         /* /1 */ op(M_TEST, Eb, Ib),
         /* /2 */ op(M_NOT, Eb),
@@ -165,9 +165,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_IMUL, Eb),
         /* /6 */ op(M_DIV, Eb),
         /* /7 */ op(M_IDIV, Eb),
-    },
+    }),
     // GROUP_F7: group 3, Ev
-    {
+    exactly<8>({
         /* /0 */ op(M_TEST, Ev, Iz),
         /* /1 */ op(M_TEST, Ev, Iz),
         /* /2 */ op(M_NOT, Ev),
@@ -176,9 +176,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_IMUL, Ev),
         /* /6 */ op(M_DIV, Ev),
         /* /7 */ op(M_IDIV, Ev),
-    },
+    }),
     // GROUP_FE: group 4
-    {
+    exactly<8>({
         /* /0 */ op(M_INC, Eb),
         /* /1 */ op(M_DEC, Eb),
         /* /2 */ INVALID_ROW,
@@ -187,9 +187,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_FF: group 5
-    {
+    exactly<8>({
         /* /0 */ op(M_INC, Ey),
         /* /1 */ op(M_DEC, Ey),
         /* /2 */ op(M_CALL, Ev),
@@ -198,9 +198,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_JMP, Ep),
         /* /6 */ op(M_PUSH, Ey),
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_0F00: group 6
-    {
+    exactly<8>({
         /* /0 */ op(M_SLDT, Ev),
         /* /1 */ op(M_STR, Ev),
         /* /2 */ op_flags(TAKES_ADDRESS_SIZE, M_LLDT, Ev),
@@ -209,9 +209,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op_flags(TAKES_ADDRESS_SIZE, M_VERW, Ev),
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_0F01: group 7
-    {
+    exactly<8>({
         /* /0 */ op(M_SGDT, M),
         /* /1 */ op(M_SIDT, M),
         /* /2 */ op(M_LGDT, M),
@@ -220,9 +220,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op_flags(TAKES_ADDRESS_SIZE, M_LMSW, Ev),
         /* /7 */ op(M_INVLPG, M),
-    },
+    }),
     // GROUP_0F71: group 12, MMX
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ op(M_PSRLW, N, Ib),
@@ -231,9 +231,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op(M_PSLLW, N, Ib),
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_0F72: group 13, MMX
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ op(M_PSRLD, N, Ib),
@@ -242,9 +242,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op(M_PSLLD, N, Ib),
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_0F73: group 14, MMX
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ op(M_PSRLQ, N, Ib),
@@ -253,9 +253,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op(M_PSLLQ, N, Ib),
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_66_0F71: group 12, XMM
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ op(M_PSRLW, U, Ib),
@@ -264,9 +264,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op(M_PSLLW, U, Ib),
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_66_0F72: group 13, XMM
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ op(M_PSRLD, U, Ib),
@@ -275,9 +275,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op(M_PSLLD, U, Ib),
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_66_0F73: group 14, XMM
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ op(M_PSRLQ, U, Ib),
@@ -286,9 +286,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ op(M_PSLLQ, U, Ib),
         /* /7 */ op(M_PSLLDQ, U, Ib),
-    },
+    }),
     // GROUP_0FB9: group 10, no instruction
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ INVALID_ROW,
@@ -297,9 +297,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_0FBA: group 8
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ INVALID_ROW,
@@ -308,9 +308,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_BTS, Ev, Ib),
         /* /6 */ op(M_BTR, Ev, Ib),
         /* /7 */ op(M_BTC, Ev, Ib),
-    },
+    }),
     // GROUP_0FC7: group 9
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ op(M_CMPXCHG8B, Mq),
         /* /2 */ INVALID_ROW,
@@ -319,9 +319,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
-    },
+    }),
     // GROUP_0FAE_MEMORY: group 15, ModRM below C0h
-    {
+    exactly<8>({
         /* /0 */ op(M_FXSAVE, Em),
         /* /1 */ op(M_FXRSTOR, Em),
         /* /2 */ op(M_LDMXCSR, Em),
@@ -330,9 +330,9 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ INVALID_ROW,
         /* /6 */ INVALID_ROW,
         /* /7 */ op(M_CLFLUSH, Em),
-    },
+    }),
     // GROUP_0FAE_REGISTER: group 15, ModRM C0h and above
-    {
+    exactly<8>({
         /* /0 */ INVALID_ROW,
         /* /1 */ INVALID_ROW,
         /* /2 */ INVALID_ROW,
@@ -341,6 +341,5 @@ const OpcodeEntry group_maps[][8] = {
         /* /5 */ op(M_LFENCE),
         /* /6 */ op(M_MFENCE),
         /* /7 */ op(M_SFENCE),
-    },
-};
-static_assert(sizeof(group_maps) / sizeof(group_maps[0]) == GROUP_COUNT, "one map per group");
+    }),
+});

@@ -14,7 +14,7 @@
 
 using namespace notation;
 
-const OpcodeEntry one_byte_map[] = {
+constinit const OpcodeMap one_byte_map = exactly<256>({
     /* 00 */ op(M_ADD, Eb, Gb),
     /* 01 */ op(M_ADD, Ev, Gv),
     /* 02 */ op(M_ADD, Gb, Eb),
@@ -271,5 +271,4 @@ const OpcodeEntry one_byte_map[] = {
     /* FD */ op(M_STD),
     /* FE */ op(M_GRP),
     /* FF */ op(M_GRP),
-};
-static_assert(sizeof(one_byte_map) / sizeof(one_byte_map[0]) == 256, "one row per opcode byte");
+});

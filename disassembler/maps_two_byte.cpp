@@ -15,7 +15,7 @@
 using namespace notation;
 
 // The 0Fh map, indexed by the byte after 0Fh.
-const OpcodeEntry two_byte_map[] = {
+constinit const OpcodeMap two_byte_map = exactly<256>({
     /* 0F 00 */ op(M_GRP),
     /* 0F 01 */ op(M_GRP),
     /* 0F 02 */ op(M_LAR, Gv, Ew),
@@ -272,10 +272,10 @@ const OpcodeEntry two_byte_map[] = {
     /* 0F FD */ op(M_PADDW, P, Q),
     /* 0F FE */ op(M_PADDD, P, Q),
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // The forms with a 66h prefix; invalid rows hand the choice on.
-const OpcodeEntry two_byte_map_66[] = {
+constinit const OpcodeMap two_byte_map_66 = exactly<256>({
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -532,10 +532,10 @@ const OpcodeEntry two_byte_map_66[] = {
     /* 0F FD */ op(M_PADDW, V, W),
     /* 0F FE */ op(M_PADDD, V, W),
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // The forms with an F3h prefix.
-const OpcodeEntry two_byte_map_f3[] = {
+constinit const OpcodeMap two_byte_map_f3 = exactly<256>({
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -792,10 +792,10 @@ const OpcodeEntry two_byte_map_f3[] = {
     /* 0F FD */ INVALID_ROW,
     /* 0F FE */ INVALID_ROW,
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // The forms with an F2h prefix.
-const OpcodeEntry two_byte_map_f2[] = {
+constinit const OpcodeMap two_byte_map_f2 = exactly<256>({
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -1052,14 +1052,15 @@ const OpcodeEntry two_byte_map_f2[] = {
     /* 0F FD */ INVALID_ROW,
     /* 0F FE */ INVALID_ROW,
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // 0F 0Fh: one row for every 3DNow! instruction; the suffix byte behind the
 // operands names it.
 const OpcodeEntry threednow_entry = op_flags(0, M_3DNOW, P, Q);
 
 // The mnemonic of each suffix from 0Ch to BFh; 0 where no instruction has it.
-const uint16_t threednow_suffix_map[] = {
+constinit const std::array<uint16_t, THREEDNOW_SUFFIX_COUNT> threednow_suffix_map =
+    exactly<THREEDNOW_SUFFIX_COUNT, uint16_t>({
     /* 0C */ M_PI2FW, M_PI2FD, 0, 0,
     /* 10 */ 0, 0, 0, 0,
     /* 14 */ 0, 0, 0, 0,
@@ -1105,9 +1106,4 @@ const uint16_t threednow_suffix_map[] = {
     /* B4 */ M_PFMUL, 0, M_PFRCPIT2, M_PMULHRW,
     /* B8 */ 0, 0, 0, M_PSWAPD,
     /* BC */ 0, 0, 0, M_PAVGUSB,
-};
-
-static_assert(sizeof(two_byte_map) / sizeof(two_byte_map[0]) == 256, "one row per byte");
-static_assert(sizeof(two_byte_map_66) / sizeof(two_byte_map_66[0]) == 256, "one row per byte");
-static_assert(sizeof(two_byte_map_f3) / sizeof(two_byte_map_f3[0]) == 256, "one row per byte");
-static_assert(sizeof(two_byte_map_f2) / sizeof(two_byte_map_f2[0]) == 256, "one row per byte");
+});

@@ -7,8 +7,10 @@
 // record, the operand notation the rows are written in, and the entry points
 // lookup_opcode_entry and map_3dnow_suffix (opcode_lookup.cpp).
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // Mnemonic indexes: the position of each name in mnemonic_names.
 enum Mnemonic : uint32_t {
@@ -157,12 +159,21 @@ constexpr OperandSpec rv(int r) { return {uint8_t(FORM_REG_OPCODE + r), SIZE_V};
 constexpr OperandSpec ST(int i) { return {uint8_t(FORM_ST0 + i), 0}; }
 } // namespace notation
 
-// The maps.
-extern const OpcodeEntry one_byte_map[256];
-extern const OpcodeEntry two_byte_map[256];
-extern const OpcodeEntry two_byte_map_66[256];
-extern const OpcodeEntry two_byte_map_f3[256];
-extern const OpcodeEntry two_byte_map_f2[256];
+// The maps. Each is a std::array of its exact size, built by exactly<N>: a
+// map written with a row too few (or too many) does not compile, where a
+// short initializer of a plain array would fill its tail with zero rows.
+template <size_t N, typename Row = OpcodeEntry, size_t M>
+constexpr std::array<Row, N> exactly(Row (&&rows)[M]) {
+    static_assert(M == N, "a map holds exactly one row per index");
+    return std::to_array(std::move(rows));
+}
+
+using OpcodeMap = std::array<OpcodeEntry, 256>;
+extern const OpcodeMap one_byte_map;
+extern const OpcodeMap two_byte_map;
+extern const OpcodeMap two_byte_map_66;
+extern const OpcodeMap two_byte_map_f3;
+extern const OpcodeMap two_byte_map_f2;
 
 // The ModRM group maps, 8 rows each, selected by the reg field.
 enum GroupMap {
@@ -172,16 +183,19 @@ enum GroupMap {
     GROUP_66_0F71, GROUP_66_0F72, GROUP_66_0F73, GROUP_0FB9, GROUP_0FBA, GROUP_0FC7,
     GROUP_0FAE_MEMORY, GROUP_0FAE_REGISTER, GROUP_COUNT
 };
-extern const OpcodeEntry group_maps[GROUP_COUNT][8];
+using GroupRows = std::array<OpcodeEntry, 8>;
+extern const std::array<GroupRows, GROUP_COUNT> group_maps;
 
-extern const OpcodeEntry x87_memory_maps[8][8];    // escape D8h..DFh, then ModRM reg
-extern const OpcodeEntry x87_register_maps[8][64]; // escape D8h..DFh, then ModRM - C0h
+using X87RegisterRows = std::array<OpcodeEntry, 64>;
+extern const std::array<GroupRows, 8> x87_memory_maps;          // escape D8h..DFh, then ModRM reg
+extern const std::array<X87RegisterRows, 8> x87_register_maps;  // escape D8h..DFh, then ModRM - C0h
 
 extern const OpcodeEntry threednow_entry;
 constexpr int THREEDNOW_FIRST_SUFFIX = 0x0C;
 constexpr int THREEDNOW_LAST_SUFFIX = 0xBF;
-extern const uint16_t threednow_suffix_map[THREEDNOW_LAST_SUFFIX - THREEDNOW_FIRST_SUFFIX + 1];
-static_assert(sizeof(threednow_suffix_map) / sizeof(uint16_t) == 180, "3DNow! suffix map size");
+constexpr size_t THREEDNOW_SUFFIX_COUNT = THREEDNOW_LAST_SUFFIX - THREEDNOW_FIRST_SUFFIX + 1;
+static_assert(THREEDNOW_SUFFIX_COUNT == 180, "3DNow! suffix map size");
+extern const std::array<uint16_t, THREEDNOW_SUFFIX_COUNT> threednow_suffix_map;
 
 // Picks the row for the opcode at `opcode` (behind the prefixes). Reads and may
 // clear prefix_opsize, prefix_rep and prefix_repne (a prefixed map takes its

@@ -44,23 +44,23 @@ struct MapView {
 };
 
 static std::vector<MapView> all_maps() {
-    std::vector<MapView> maps = {{"one_byte", one_byte_map, 256},
-                                 {"0F", two_byte_map, 256},
-                                 {"66 0F", two_byte_map_66, 256},
-                                 {"F3 0F", two_byte_map_f3, 256},
-                                 {"F2 0F", two_byte_map_f2, 256}};
+    std::vector<MapView> maps = {{"one_byte", one_byte_map.data(), 256},
+                                 {"0F", two_byte_map.data(), 256},
+                                 {"66 0F", two_byte_map_66.data(), 256},
+                                 {"F3 0F", two_byte_map_f3.data(), 256},
+                                 {"F2 0F", two_byte_map_f2.data(), 256}};
     for (int g = 0; g < GROUP_COUNT; g++)
-        maps.push_back({"group", group_maps[g], 8});
+        maps.push_back({"group", group_maps[g].data(), 8});
     for (int e = 0; e < 8; e++) {
-        maps.push_back({"x87 memory", x87_memory_maps[e], 8});
-        maps.push_back({"x87 register", x87_register_maps[e], 64});
+        maps.push_back({"x87 memory", x87_memory_maps[e].data(), 8});
+        maps.push_back({"x87 register", x87_register_maps[e].data(), 64});
     }
     maps.push_back({"3dnow", &threednow_entry, 1});
     return maps;
 }
 
-// A row left out of a map's initializer would be zero: mnemonic 0 is "aaa",
-// which only one-byte 37h has.
+// A zero row (one written as {}; a row left out does not compile) would be
+// "aaa": mnemonic 0, which only one-byte 37h has.
 TEST(OpcodeMaps, NoRowIsLeftOut) {
     int aaa_rows = 0;
     for (const MapView& map : all_maps())
