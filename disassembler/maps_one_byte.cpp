@@ -121,7 +121,7 @@ constinit const OpcodeMap one_byte_map = exactly<256>({
     /* 67 */ INVALID_ROW,  // address-size prefix
     /* 68 */ op(M_PUSH, Iz),
     /* 69 */ op(M_IMUL, Gv, Ev, Iz),
-    /* 6A */ op(M_PUSH, Ib),
+    /* 6A */ op(M_PUSH, Ibs),  // sign-extended to the operand size
     /* 6B */ op_flags(TAKES_OPERAND_SIZE, M_IMUL, Gv, Ev, Ibs),  // signed byte immediate
     /* 6C */ op(M_INSB),
     /* 6D */ op_string(M_INS),

@@ -135,6 +135,9 @@ KNOWN_DIFFERENCES = [
     (r"icebp\b.*", None, "F1 is invalid in the disassembler's one-byte map: listed as db"),
     (r"pushb \[.*", None, "PUSHB with a memory operand pushes a word (FF /6): "
                           "the disassembler says push word"),
+    (r"pushb [^\[].*", None, "PUSHB of a value from 80h to FFh: 6A takes it as the byte, "
+                            "which the processor pushes sign-extended (the listing's "
+                            "-0x..)"),
     (r"(lmsw|lldt|ltr|verr|verw|arpl|invlpg)w? .*", 32,
      "an operand-size prefix the assembler puts before a 16-bit form in 32-bit "
      "code, on a row that takes none, is printed as .opsize"),
