@@ -76,6 +76,8 @@ const uint8_t* decode_modrm(const uint8_t* p, DecodedOperand* rm_slot, uint8_t r
         return nullptr;
     uint8_t modrm = *p++;
     int mod = modrm >> 6, reg = (modrm >> 3) & 7, rm = modrm & 7;
+    if (rm_size == SIZE_RV_MW)
+        rm_size = mod == 3 ? SIZE_V : SIZE_WORD;
     if (mod == 3) {
         rm_slot->kind = register_kind(rm_class, rm_size, rm);
         if (rm_slot->kind == KIND_NONE)

@@ -4,9 +4,10 @@
 // Rows in the notation of opcode_maps.h. Deliberate differences from the
 // published groups: 82h repeats 80h; 83h takes a sign-extended byte; C0h, C1h
 // and D0h..D3h have sal at /6; F6h and F7h have test at /1; FFh /0, /1, /6
-// take Ey, /3 and /5 take Ep as E; 8Fh, C6h and C7h have only /0; LLDT, LTR,
-// VERR, VERW and LMSW take no 66h; 0F 73h /4, 0F C7h but /1, and all of 0F B9h
-// have no instruction.
+// take Ey, /3 and /5 take Ep as E; 8Fh, C6h and C7h have only /0; 0F 73h /4,
+// 0F C7h but /1, and all of 0F B9h have no instruction. LLDT, LTR, VERR, VERW
+// and LMSW read a word (Ew, so they take no 66h); SLDT, STR and SMSW write a
+// register of the operand size or a word in memory (Rv/Mw).
 #include "opcode_maps.h"
 
 using namespace notation;
@@ -201,12 +202,12 @@ constinit const std::array<GroupRows, GROUP_COUNT> group_maps = exactly<GROUP_CO
     }),
     // GROUP_0F00: group 6
     exactly<8>({
-        /* /0 */ op(M_SLDT, Ev),
-        /* /1 */ op(M_STR, Ev),
-        /* /2 */ op_flags(TAKES_ADDRESS_SIZE, M_LLDT, Ev),
-        /* /3 */ op_flags(TAKES_ADDRESS_SIZE, M_LTR, Ev),
-        /* /4 */ op_flags(TAKES_ADDRESS_SIZE, M_VERR, Ev),
-        /* /5 */ op_flags(TAKES_ADDRESS_SIZE, M_VERW, Ev),
+        /* /0 */ op(M_SLDT, RvMw),
+        /* /1 */ op(M_STR, RvMw),
+        /* /2 */ op(M_LLDT, Ew),
+        /* /3 */ op(M_LTR, Ew),
+        /* /4 */ op(M_VERR, Ew),
+        /* /5 */ op(M_VERW, Ew),
         /* /6 */ INVALID_ROW,
         /* /7 */ INVALID_ROW,
     }),
@@ -216,9 +217,9 @@ constinit const std::array<GroupRows, GROUP_COUNT> group_maps = exactly<GROUP_CO
         /* /1 */ op(M_SIDT, M),
         /* /2 */ op(M_LGDT, M),
         /* /3 */ op(M_LIDT, M),
-        /* /4 */ op(M_SMSW, Ev),
+        /* /4 */ op(M_SMSW, RvMw),
         /* /5 */ INVALID_ROW,
-        /* /6 */ op_flags(TAKES_ADDRESS_SIZE, M_LMSW, Ev),
+        /* /6 */ op(M_LMSW, Ew),
         /* /7 */ op(M_INVLPG, M),
     }),
     // GROUP_0F71: group 12, MMX

@@ -66,7 +66,7 @@ enum SizeCode : uint8_t {
     SIZE_WORD = 2,
     SIZE_Z = 3,          // immediate: word or dword by the operand size
     SIZE_V = 4,          // word or dword by the operand size
-    SIZE_Y = 5,          // word or dword by the operand size (INC/DEC/PUSH Ev, SSE conversions)
+    SIZE_Y = 5,          // word or dword by the operand size (INC/DEC/PUSH Ev)
     SIZE_DWORD = 6,
     SIZE_QWORD = 7,
     SIZE_FAR = 8,        // far pointer by the operand size
@@ -78,6 +78,7 @@ enum SizeCode : uint8_t {
     SIZE_REL32 = 14,
     SIZE_DWORD_REG = 15, // d of MOVD and MOVNTI
     SIZE_DWORD_CRDR = 16,// d of the general register of MOV CRn/DRn
+    SIZE_RV_MW = 17,     // Rv/Mw of SLDT, STR, SMSW: a register of the operand size, a word in memory
 };
 
 struct OperandSpec {
@@ -97,7 +98,7 @@ struct OpcodeEntry {
 };
 
 // Flags as the published row implies them: bit 0 for an E, M, W or Q operand;
-// bit 1 for a size code 3, 4, 5 or 8 or a register form 30 to 53.
+// bit 1 for a size code 3, 4, 5, 8 or 17 or a register form 30 to 53.
 constexpr uint32_t derived_flags(OperandSpec a, OperandSpec b, OperandSpec c) {
     uint32_t flags = 0;
     const OperandSpec operands[3] = {a, b, c};
@@ -105,6 +106,7 @@ constexpr uint32_t derived_flags(OperandSpec a, OperandSpec b, OperandSpec c) {
         if (o.form == FORM_E || o.form == FORM_M || o.form == FORM_W || o.form == FORM_Q)
             flags |= TAKES_ADDRESS_SIZE;
         if (o.size == SIZE_Z || o.size == SIZE_V || o.size == SIZE_Y || o.size == SIZE_FAR ||
+            o.size == SIZE_RV_MW ||
             (o.form >= FORM_EAX_LOW && o.form <= FORM_EAX + 7))
             flags |= TAKES_OPERAND_SIZE;
     }
@@ -131,7 +133,7 @@ constexpr OpcodeEntry INVALID_ROW = {M_INVALID, {}, 0};
 namespace notation {
 constexpr OperandSpec Eb{FORM_E, SIZE_BYTE}, Ew{FORM_E, SIZE_WORD}, Ev{FORM_E, SIZE_V},
     Ey{FORM_E, SIZE_Y}, Ed{FORM_E, SIZE_DWORD}, Edr{FORM_E, SIZE_DWORD_REG},
-    Ep{FORM_E, SIZE_FAR}, Em{FORM_E, SIZE_NONE};
+    Ep{FORM_E, SIZE_FAR}, Em{FORM_E, SIZE_NONE}, RvMw{FORM_E, SIZE_RV_MW};
 constexpr OperandSpec M{FORM_M, SIZE_NONE}, Mw{FORM_M, SIZE_WORD}, Md{FORM_M, SIZE_DWORD},
     Mq{FORM_M, SIZE_QWORD}, Mdr{FORM_M, SIZE_DWORD_REG};
 constexpr OperandSpec Gb{FORM_G, SIZE_BYTE}, Gw{FORM_G, SIZE_WORD}, Gv{FORM_G, SIZE_V},

@@ -92,7 +92,7 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
                 EXPECT_FALSE(ended) << "operand after the end of the list";
                 rm += rm_forms.count(o.form);
                 reg += reg_forms.count(o.form);
-                EXPECT_LE(o.size, uint8_t(SIZE_DWORD_CRDR));
+                EXPECT_LE(o.size, uint8_t(SIZE_RV_MW));
             }
             EXPECT_LE(rm, 1);
             EXPECT_LE(reg, 1);
@@ -107,13 +107,9 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
 TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
     std::set<const OpcodeEntry*> exceptions = {
         &one_byte_map[0x6B], &one_byte_map[0x9A], &one_byte_map[0xEA], &two_byte_map[0xC0],
-        &two_byte_map[0xC4], &two_byte_map[0xC5], &two_byte_map[0xE7], &two_byte_map_66[0xC0],
-        &two_byte_map_66[0xE6], &threednow_entry, &two_byte_map_66[0x7E],
-        &two_byte_map_66[0xC5], &two_byte_map_f3[0xC1], &two_byte_map_f3[0x2A],
-        &two_byte_map_f3[0x2C], &two_byte_map_f3[0x2D], &two_byte_map_f2[0x2A],
-        &two_byte_map_f2[0x2C], &two_byte_map_f2[0x2D], &two_byte_map_f3[0xD6],
-        &two_byte_map_f2[0xD6], &group_maps[GROUP_0F01][6], &group_maps[GROUP_0F00][2],
-        &group_maps[GROUP_0F00][3], &group_maps[GROUP_0F00][4], &group_maps[GROUP_0F00][5]};
+        &two_byte_map[0xC4], &two_byte_map[0xC5], &two_byte_map[0xE7],
+        &two_byte_map_66[0xE6], &threednow_entry, &two_byte_map_66[0xC5],
+        &two_byte_map_f3[0xD6], &two_byte_map_f2[0xD6]};
     for (const MapView& map : all_maps()) {
         for (int r = 0; r < map.count; r++) {
             const OpcodeEntry& row = map.rows[r];
@@ -138,6 +134,14 @@ TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
     EXPECT_EQ(two_byte_map[0xE7].flags, 0u);
     EXPECT_EQ(two_byte_map_66[0x7E].flags, TAKES_ADDRESS_SIZE);
     EXPECT_EQ(two_byte_map_f3[0x2D].flags, TAKES_ADDRESS_SIZE);
+    EXPECT_EQ(group_maps[GROUP_0F00][3].flags, TAKES_ADDRESS_SIZE);  // LTR Ew takes no 66h
+    EXPECT_EQ(group_maps[GROUP_0F00][0].flags, TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE);
+    // The prefixed maps hold no general row: XADD and group 9 are the plain map's.
+    for (int c : {0xC0, 0xC1, 0xC7}) {
+        EXPECT_EQ(two_byte_map_66[c].mnemonic, uint32_t(M_INVALID)) << c;
+        EXPECT_EQ(two_byte_map_f3[c].mnemonic, uint32_t(M_INVALID)) << c;
+        EXPECT_EQ(two_byte_map_f2[c].mnemonic, uint32_t(M_INVALID)) << c;
+    }
 }
 
 TEST(OpcodeMaps, ThreeDNowSuffixes) {

@@ -138,19 +138,18 @@ KNOWN_DIFFERENCES = [
     (r"pushb [^\[].*", None, "PUSHB of a value from 80h to FFh: 6A takes it as the byte, "
                             "which the processor pushes sign-extended (the listing's "
                             "-0x..)"),
+    (r"lmsw e[a-z]+", None, "LMSW of a 32-bit register: LMSW reads a word, so the listing "
+                            "names the 16-bit register (in 16-bit code after the .opsize of "
+                            "the operand-size prefix)"),
     (r"(lmsw|lldt|ltr|verr|verw|arpl|invlpg)w? .*", 32,
      "an operand-size prefix the assembler puts before a 16-bit form in 32-bit "
      "code, on a row that takes none, is printed as .opsize"),
-    (r"lmsw e[a-z]+", 16, "LMSW of a 32-bit register: its operand-size prefix is printed "
-                          "as .opsize"),
     (r"(in|out) (al,dx|dx,al)", 32, "IN and OUT of AL through DX get an operand-size "
                                     "prefix in 32-bit code, printed as .opsize"),
     (r"imul .*\[.*\],.*", None, "6B (IMUL r,r/m,imm8) does not take a 67h prefix: it is "
                                 "printed as .adsize"),
     (r"mov (al|ax|eax),\[[0-9a-f]{5,}h\]", None, "a moffs row does not take a 67h prefix: "
                                                 "it is printed as .adsize"),
-    (r"xadd .*e[a-z]{2}.*", 16, "66 0F C1 is the 66h map's XADD, which takes the prefix: "
-                               "the operands stay 16-bit"),
     (r"(bt|bts|btr|btc) ax,ebx", None, "BT with a 16-bit r/m and a 32-bit register: the "
                                       "assembler gives the 32-bit form"),
     (r"(lsl|lar) e[a-z]+,e[a-z]+", None, "LSL and LAR read a 16-bit selector: the "
