@@ -6,7 +6,8 @@
 // Memory sizes: dword 6, qword 7, word 2; 80-bit reals, BCD, environment and
 // state images, and the status word of DDh /7, have no size. Deliberate
 // differences from the published maps: the no-wait forms carry the names
-// fclex, finit, fstenv, fstcw, fsave and fstsw; D9h D8h..DFh are "none";
+// fstenv, fstcw, fsave and fstsw (but DBh E2h and E3h are fnclex and
+// fninit, as they are without a 9Bh); D9h D8h..DFh are "none";
 // D9h EBh is fldlpi; the slots of reserved and undocumented encodings have
 // no instruction.
 #include "opcode_maps.h"
@@ -330,8 +331,8 @@ constinit const std::array<X87RegisterRows, 8> x87_register_maps = exactly<8, X8
         /* DB DF */ op(M_FCMOVNU, ST(0), ST(7)),
         /* DB E0 */ INVALID_ROW,
         /* DB E1 */ INVALID_ROW,
-        /* DB E2 */ op(M_FCLEX),
-        /* DB E3 */ op(M_FINIT),
+        /* DB E2 */ op(M_FNCLEX),
+        /* DB E3 */ op(M_FNINIT),
         /* DB E4 */ INVALID_ROW,
         /* DB E5 */ INVALID_ROW,
         /* DB E6 */ INVALID_ROW,

@@ -57,6 +57,8 @@ enum OperandForm : uint8_t {
     FORM_D = 79,         // ModRM reg: debug register
     FORM_U = 80,         // ModRM r/m: XMM register only
     FORM_N = 81,         // ModRM r/m: MMX register only
+    FORM_X = 82,         // the implied memory of a string instruction or XLAT: only its
+                         // segment override is shown
 };
 
 // Operand sizes. Codes 9, 10 and 12..14 are set by the decoder only.
@@ -90,6 +92,8 @@ struct OperandSpec {
 constexpr uint32_t TAKES_ADDRESS_SIZE = 0x01; // a 67h prefix is taken by the row
 constexpr uint32_t TAKES_OPERAND_SIZE = 0x02; // a 66h prefix is taken by the row
 constexpr uint32_t SIZE_LETTER = 0x20;        // the mnemonic gets a size letter
+constexpr uint32_t SOURCE_SIZE_WORD = 0x40;   // the r/m operand gets its size word
+                                              // beside a reg operand (MOVSX, MOVZX)
 
 struct OpcodeEntry {
     uint32_t mnemonic;       // Mnemonic
@@ -124,7 +128,12 @@ constexpr OpcodeEntry op_flags(uint32_t flags, uint32_t m, OperandSpec a = {},
 }
 // A string row (INS, OUTS, MOVS, CMPS, STOS, LODS, SCAS with a size letter).
 constexpr OpcodeEntry op_string(uint32_t m) {
-    return {m, {}, TAKES_OPERAND_SIZE | SIZE_LETTER};
+    return {m, {{FORM_X, SIZE_NONE}}, TAKES_OPERAND_SIZE | SIZE_LETTER};
+}
+// MOVSX and MOVZX: the source's size differs from the register's, so the
+// size word of a memory source is printed.
+constexpr OpcodeEntry op_extend(uint32_t m, OperandSpec reg, OperandSpec rm) {
+    return {m, {reg, rm, {}}, derived_flags(reg, rm, {}) | SOURCE_SIZE_WORD};
 }
 constexpr OpcodeEntry INVALID_ROW = {M_INVALID, {}, 0};
 
@@ -154,6 +163,7 @@ constexpr OperandSpec eAX{FORM_EAX, SIZE_V};
 constexpr OperandSpec ES{FORM_ES + 0, 0}, CS{FORM_ES + 1, 0}, SS{FORM_ES + 2, 0},
     DS{FORM_ES + 3, 0}, FS{FORM_ES + 4, 0}, GS{FORM_ES + 5, 0};
 constexpr OperandSpec ONE{FORM_ONE, 0}, THREE{FORM_THREE, 0};
+constexpr OperandSpec X{FORM_X, 0};
 // The 8-bit register (r8) and the operand-size register (rv) of the opcode's
 // low three bits, and ST(i).
 constexpr OperandSpec r8(int r) { return {uint8_t(FORM_R8_OPCODE + r), SIZE_BYTE}; }

@@ -81,7 +81,8 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
             SCOPED_TRACE(std::string(map.name) + " row " + std::to_string(r));
             EXPECT_LT(row.mnemonic, uint32_t(MNEMONIC_COUNT));
             EXPECT_NE(row.mnemonic, uint32_t(M_DB));
-            EXPECT_EQ(row.flags & ~uint32_t(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE | SIZE_LETTER), 0u);
+            EXPECT_EQ(row.flags & ~uint32_t(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE | SIZE_LETTER |
+                                            SOURCE_SIZE_WORD), 0u);
             int rm = 0, reg = 0;
             bool ended = false;
             for (const OperandSpec& o : row.operands) {
@@ -118,13 +119,31 @@ TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
             uint32_t want = derived_flags(row.operands[0], row.operands[1], row.operands[2]);
             if (row.flags & SIZE_LETTER)
                 want |= SIZE_LETTER | TAKES_OPERAND_SIZE;
+            if (row.flags & SOURCE_SIZE_WORD)
+                want |= SOURCE_SIZE_WORD;
             EXPECT_EQ(row.flags, want) << map.name << " row " << r;
         }
     }
-    // The string rows, and only they, carry the size letter.
+    // The string rows, and only they, carry the size letter; they and XLAT,
+    // and only they, the implied memory X.
     std::set<int> string_rows = {0x6D, 0x6F, 0xA5, 0xA7, 0xAB, 0xAD, 0xAF};
-    for (int b = 0; b < 256; b++)
+    std::set<int> implied_memory = {0x6C, 0x6D, 0x6E, 0x6F, 0xA4, 0xA5, 0xA6, 0xA7,
+                                    0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xD7};
+    for (int b = 0; b < 256; b++) {
         EXPECT_EQ((one_byte_map[b].flags & SIZE_LETTER) != 0, string_rows.count(b) == 1) << b;
+        EXPECT_EQ(one_byte_map[b].operands[0].form == FORM_X, implied_memory.count(b) == 1) << b;
+    }
+    // MOVSX and MOVZX, and only they, print the size of their source.
+    for (const MapView& map : all_maps()) {
+        for (int r = 0; r < map.count; r++) {
+            if (map.rows[r].flags & SOURCE_SIZE_WORD) {
+                EXPECT_TRUE(map.rows[r].mnemonic == M_MOVSX || map.rows[r].mnemonic == M_MOVZX)
+                    << map.name << " row " << r;
+            }
+        }
+    }
+    for (int c : {0xB6, 0xB7, 0xBE, 0xBF})
+        EXPECT_TRUE(two_byte_map[c].flags & SOURCE_SIZE_WORD) << c;
     // The exceptions themselves.
     EXPECT_EQ(one_byte_map[0x63].flags, TAKES_ADDRESS_SIZE);
     EXPECT_EQ(one_byte_map[0x6B].flags, TAKES_OPERAND_SIZE);
@@ -161,7 +180,7 @@ TEST(OpcodeMaps, ThreeDNowSuffixes) {
 TEST(OperandTemplates, EveryProducedKindHasAClosedTemplate) {
     std::set<int> produced;
     for (int k = 0; k <= 48; k++) produced.insert(k);
-    for (int k : {98, 99, 223, 224, 225, 226, 227, 228, 229}) produced.insert(k);
+    for (int k : {98, 99, 223, 224, 225, 226, 227, 228, 229, 230}) produced.insert(k);
     for (int base : {101, 121, 137, 191, 199, 207})
         for (int i = 0; i < 8; i++) produced.insert(base + i);
     for (int i = 0; i < 6; i++) produced.insert(169 + i);

@@ -21,8 +21,9 @@ Normalisation, besides the tables below:
   - registers: ST and ST(i) are st0 and sti; a segment-register move names
     its general register by the operand size, so only the number counts;
   - prefixes: LOCK and the REP family as sets; a segment-override line goes
-    onto the memory operand of the instruction after it (shown nowhere when
-    that instruction has none);
+    onto the memory operand of the instruction after it (the last one of
+    several); a string instruction or XLAT shows it as its operand ("es:"),
+    an instruction without a memory operand nowhere;
   - operands: the implied st0 of an x87 register form and the default st1 of
     one without operands; the two-operand IMUL r,imm as IMUL r,r,imm; XCHG
     and TEST in either order; the operands the source adds to RET beyond the
@@ -70,9 +71,10 @@ NAME_ALIASES = {
     "repe": "rep", "repz": "rep", "repnz": "repne",
     # 0F 05 (the 286's) and 0F 07 (the 386's): the assembler picks by the level
     "loadall": ("loadall286", "loadall"),
-    # no-wait x87 forms: the disassembler gives the opcode the plain name and
-    # shows the wait of the other form as an fwait of its own
-    "fnclex": "fclex", "fninit": "finit", "fnsave": "fsave", "fnstcw": "fstcw",
+    # no-wait x87 forms: the disassembler names DB E2 and DB E3 fnclex and
+    # fninit and the others by the plain name, and shows the wait of the wait
+    # form as an fwait of its own
+    "fclex": "fnclex", "finit": "fninit", "fnsave": "fsave", "fnstcw": "fstcw",
     "fnstenv": "fstenv", "fnstsw": "fstsw",
 }
 
@@ -121,6 +123,12 @@ WAIT_FORMS = set()
 unread_values = []
 
 BRANCHES = re.compile(r"^(j[a-z]+|loop[a-z]*|call)$")
+
+# The string instructions and XLAT: their memory is implied, and the
+# disassembler shows a segment override as their only operand ("movsb\tes:").
+STRING_NAMES = {"movsb", "movsw", "movsd", "cmpsb", "cmpsw", "cmpsd", "stosb", "stosw",
+                "stosd", "lodsb", "lodsw", "lodsd", "scasb", "scasw", "scasd", "insb",
+                "insw", "insd", "outsb", "outsw", "outsd", "xlat"}
 
 # Lines whose two notations differ by intent: (statement regex, mode or None,
 # reason). The statement is the lower-case mnemonic, a blank and the operands
@@ -482,6 +490,11 @@ class Disassembled:
             pieces[i] = piece
         branch = bool(BRANCHES.match(self.mnemonic))
         self.operands = []
+        self.bare_segment = None  # the override a string instruction or XLAT shows
+        if len(pieces) == 1 and re.fullmatch(r"[a-z]{2}:", pieces[0]) and \
+                pieces[0][:2] in SEGMENT_NAMES:
+            self.bare_segment = pieces[0][:2]
+            pieces = []
         for piece in pieces:
             self.operands += parse_disasm_operand(piece, branch, mode)
             if re.match(r"^[0-9A-F]+h:[0-9A-F]+h$", piece):
@@ -526,7 +539,7 @@ def compare(unit, dis_texts, symbols):
         # E3 without 67h in 32-bit code: the disassembler reads it as jecxz
         name = "jecxz"
     expected_prefixes = {canonical_name(p) for p in unit.prefixes if p in PREFIX_NAMES}
-    segment = next((p for p in unit.prefixes if p in SEGMENT_NAMES), None)
+    segment = next((p for p in reversed(unit.prefixes) if p in SEGMENT_NAMES), None)
     texts = list(dis_texts)
     waits = Disassembled(texts[0], mode).mnemonic == "fwait" and len(texts) == 2
     if (name in WAIT_FORMS) != waits:
@@ -552,6 +565,9 @@ def compare(unit, dis_texts, symbols):
         return "prefixes"
     sources = [parse_source_operand(t, symbols, unit.address) for t in split_operands(operand_text)]
     base = canonical_name(name)
+    implied_segment = segment
+    if base == "xlat" and sources and sources[0].kind == "mem" and sources[0].segment:
+        implied_segment = sources[0].segment
     if base in IMPLIED_OPERANDS:
         implied = IMPLIED_OPERANDS[base]
         if base == "xlat" and sources and sources[0].kind == "mem":
@@ -571,6 +587,13 @@ def compare(unit, dis_texts, symbols):
         memory = [s for s in sources if s.kind == "mem"]
         if memory:
             memory[0].segment = segment
+    if disasm.bare_segment and disasm.mnemonic not in STRING_NAMES:
+        return "segment"
+    if disasm.mnemonic in STRING_NAMES and not disasm.operands:
+        # DS is the default of the source operand; an override of ES:DI is
+        # listed as it stands
+        if (implied_segment or "ds") != (disasm.bare_segment or "ds"):
+            return "segment"
     operands = disasm.operands
     if name.startswith("f"):
         operands = x87_operands(sources, operands)
@@ -688,6 +711,16 @@ NOTATION_CASES = [
     (16, "fstcww [bx]", ["fwait\t", "fstcw\tword [bx]"], True),
     (16, "fnstcww [bx]", ["fwait\t", "fstcw\tword [bx]"], False),
     (16, "rep movsb", ["rep  movsb\t"], True),
+    (16, "es: movsb", ["movsb\tes:"], True),
+    (16, "es: movsb", ["movsb\t"], False),
+    (16, "es: movsb", ["movsb\tcs:"], False),
+    (16, "movsb", ["movsb\tes:"], False),
+    (16, "cs: ss: lodsw", ["lodsw\tss:"], True),
+    (16, "es: mov ax,bx", ["mov\tax,bx"], True),
+    (16, "xlat es:[bx]", ["xlat\tes:"], True),
+    (16, "xlat es:[bx]", ["xlat\t"], False),
+    (16, "fnclex", ["fnclex\t"], True),
+    (16, "fnclex", ["fclex\t"], False),
     (16, "repne movsb", ["rep  movsb\t"], False),
     (16, "movsb", ["lock movsb\t"], False),
     (16, "mov ax,bx", [".opsize mov\tax,bx"], False),
