@@ -126,7 +126,8 @@ constexpr OpcodeEntry op_flags(uint32_t flags, uint32_t m, OperandSpec a = {},
                                OperandSpec b = {}, OperandSpec c = {}) {
     return {m, {a, b, c}, flags};
 }
-// A string row (INS, OUTS, MOVS, CMPS, STOS, LODS, SCAS with a size letter).
+// A string row (INS, OUTS, MOVS, CMPS, STOS, LODS, SCAS with a size letter and
+// the implied memory X).
 constexpr OpcodeEntry op_string(uint32_t m) {
     return {m, {{FORM_X, SIZE_NONE}}, TAKES_OPERAND_SIZE | SIZE_LETTER};
 }
