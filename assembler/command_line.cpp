@@ -122,7 +122,7 @@ int finish_list() {
         return 1;
     }
     if (target_name[0] != '\0') {
-        if (current_pass == 1) target_named = true;
+        if (current_pass == PASS_1) target_named = true;
     } else {
         derive_name(target_name, source_name, nullptr);
     }
@@ -155,7 +155,7 @@ void copy_braced_path(const char* word, char* to, size_t size) {
 
 // /Dname: a text equate with the text 1 (pass 1 only).
 void define_command_line_equate(const char* word) {
-    if (current_pass != 1) return;
+    if (current_pass != PASS_1) return;
     char name[TOKEN_FIELD_SIZE];
     snprintf(name, sizeof name, "%s", word + 2);
     for (char* c = name; *c; ++c) *c = (char)toupper((unsigned char)*c);

@@ -14,16 +14,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "directives.h"
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "omf.h"
 #include "operands.h"
-#include "source.h"
 #include "state.h"
-#include "statement.h"
-#include "tokenizer.h"
 
 // The errors of this file and the passes they are reported in.
 constexpr ErrorCode ILLEGAL_SIZE = ERR_ILLEGAL_SIZE;           // every pass
@@ -89,8 +85,8 @@ static int segment_fixup_kind(const char* text) {
 // item that the operand fills: the object module gets a fixup for that very
 // word. A .COM image has no segments to fix up: 7Ah.
 static void place_segment_fixup(uint32_t address, int kind) {
-    if (current_pass != 255) return;
-    if (memory_model != 1) {
+    if (current_pass != PASS_FINAL) return;
+    if (memory_model != MODEL_SMALL) {
         report_error(FIXUP_IN_COM);
         return;
     }
@@ -211,13 +207,13 @@ void define_dup_block() {
         dup_uninit_mark = *current_counter;
         // An object module can leave the block out: the bytes after it go
         // into a new record that starts at their own address.
-        if (current_pass == 255 && memory_model == 1 && ledata_record_open()) {
+        if (current_pass == PASS_FINAL && memory_model == MODEL_SMALL && ledata_record_open()) {
             uint8_t segment_index = (current_counter == &data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
             open_ledata_record(segment_index, *current_counter);
         }
         return;
     }
-    if (current_pass != 255) return;
+    if (current_pass != PASS_FINAL) return;
     for (uint64_t i = 0; i < count; i++) {
         for (int b = 0; b < size; b++) emit_byte(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * b)));
     }

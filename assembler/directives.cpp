@@ -13,30 +13,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "data_defs.h"
+#include "encoder.h"
 #include "errors.h"
-#include "listing.h"
 #include "literals.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
 #include "procs_structs.h"
 #include "segments.h"
-#include "source.h"
 #include "state.h"
-#include "statement.h"
-#include "tokenizer.h"
-
-// ---- operands read again ----
-
-bool evaluate_directive_operand(int field, bool data_context) {
-    if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
-        expr_type = (field == 2) ? op1_type : op2_type;
-        expr_value = (field == 2) ? op1_value : op2_value;
-        return true;
-    }
-    return evaluate_operand(token_fields[field], field, data_context);
-}
 
 // ---- processor levels ----
 
@@ -165,8 +152,8 @@ void set_module_title() {
 // ---- .PUBLIC ----
 
 void declare_publics() {
-    if (current_pass != 1) return;
-    if (memory_model != 1) {
+    if (current_pass != PASS_1) return;
+    if (memory_model != MODEL_SMALL) {
         report_error(PASS_SEL_FIRST | ERR_OBJ_ONLY);
         return;
     }

@@ -1,18 +1,17 @@
 // driver.cpp: the assembler's run: start-up (banner, working blocks,
 // predefined symbols, arguments, files, date equates), pass 1, the step
 // between the passes, the final pass with the handlers of each line in their
-// order, finishing the target file, the summary and the exit code. It also
-// holds report_error, the one reporter of numbered errors and diagnostics.
+// order, finishing the target file, the summary and the exit code.
 //
-// Entry points: qvasm_main, report_error, fail_internal, end_run,
-// abort_on_keypress.
+// Entry points: qvasm_main, abort_on_keypress, allocate_working_blocks,
+// free_working_blocks.
 #include "driver.h"
 
-#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "command_line.h"
 #include "errors.h"
 #include "expression.h"
@@ -33,13 +32,8 @@
 
 namespace {
 
-constexpr int MAX_EXIT_STATUS = 254;  // error counts above this exit with 254
 constexpr int EXIT_ALLOCATION = 8;
-constexpr int EXIT_USER_ABORT = 255;
 
-std::jmp_buf run_exit;   // end_run jumps back to qvasm_main
-int run_exit_code;
-bool write_error_reported;  // a failed write was reported (once per run)
 
 bool field_is(int f, const char* text) { return strcmp(token_fields[f], text) == 0; }
 
@@ -106,7 +100,7 @@ void start_pass_state() {
     cond_stack[0] = 1;
     cond_depth = 0;
     cond_overflow = 0;
-    code_counter = 0x100;
+    code_counter = COM_ORIGIN;
     data_counter = 0;
     in_proc = 0;
     listing_active = listing_requested;
@@ -244,7 +238,7 @@ void run_final_pass() {
 
 // Returns false when the run must stop with exit code 1.
 bool start_final_pass(int argc, char** argv) {
-    current_pass = 255;
+    current_pass = PASS_FINAL;
     cpu_mask = 1;
     current_counter = &code_counter;
     pmode = false;
@@ -374,7 +368,7 @@ int run_assembler(int argc, char** argv) {
     if (!allocate_working_blocks()) return EXIT_ALLOCATION;
     build_predefined_symbols();
 
-    current_pass = 1;
+    current_pass = PASS_1;
     int rc = parse_command_line(argc - 1, argv, 0);
     if (rc != 0) return rc;
 
@@ -443,6 +437,7 @@ bool allocate_working_blocks() {
         return false;
     }
     struct_count = 0;
+    set_object_sink(write_ledata_bytes);
     return true;
 }
 
@@ -460,61 +455,17 @@ void free_working_blocks() {
 
 int qvasm_main(int argc, char** argv) {
     reset_assembler_state();
-    write_error_reported = false;
-    if (setjmp(run_exit) == 0) {
-        run_exit_code = run_assembler(argc, argv);
-    }
+    int exit_code = run_until_end(run_assembler, argc, argv);
     // Whatever way the run ended, nothing stays open or allocated.
     close_all_files();
     free_working_blocks();
     platform_restore_terminal();
     fflush(stdout);
-    return run_exit_code;
-}
-
-void end_run(int exit_code) {
-    run_exit_code = exit_code > MAX_EXIT_STATUS && exit_code != EXIT_USER_ABORT ? MAX_EXIT_STATUS : exit_code;
-    std::longjmp(run_exit, 1);
+    return exit_code;
 }
 
 void abort_on_keypress() {
     fputs(msg_user_abort, stdout);
     platform_read_key();
     end_run(EXIT_USER_ABORT);
-}
-
-void report_write_error() {
-    if (write_error_reported) return;
-    write_error_reported = true;
-    report_error(ERR_DRIVE_IO);
-}
-
-void report_error(ErrorCode code) {
-    if (cond_stack[cond_depth] == 0) return;
-    int n = code & 0xFF;
-    if (n > INTERNAL_ERROR) n = INTERNAL_ERROR;
-    if (no_shift_diagnostics && n == 0x35) return;
-    int selector = (code >> 8) & 0x7F;
-    if (selector == 0x7F && current_pass != 255) return;
-    if (selector == 0x3F && current_pass != 1) return;
-    bool diagnostic = (code & ERROR_DIAGNOSTIC) != 0;
-    // The 16-bit counts stop at their top: 65536 errors wrapping to 0 would
-    // pass for a clean run and keep the target.
-    uint16_t& count = diagnostic ? diagnostic_count : error_count;
-    if (count < UINT16_MAX) ++count;
-    if (diagnostic && no_diagnostics) return;
-    const SourceFileEntry& file = include_stack[include_depth];
-    const char* kind = diagnostic ? kind_diagnostic : kind_error;
-    if (listing_active && current_pass == 255 && list_file)
-        fprintf(list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
-    printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);
-    if (n == INTERNAL_ERROR) {
-        printf(msg_internal_error, code_counter, file.line, line_text);
-        fputs(msg_internal_error_tail, stdout);
-    }
-}
-
-void fail_internal(const char* why) {
-    fprintf(stderr, "\ninternal: %s", why);
-    report_error(INTERNAL_ERROR);
 }

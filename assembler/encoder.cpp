@@ -15,20 +15,22 @@
 // byte (FSTCWW, FSAVE ...) has its 9Bh moved in front of them: the 9Bh is an
 // instruction of its own (FWAIT), and the prefixes belong to the x87
 // instruction after it.
+//
+// The instruction-like directives ENTER, JMPF/CALLF and LOADALL, which
+// dispatch_directive calls, are built here too.
 #include "encoder.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "state.h"
 
 namespace {
 
-constexpr uint8_t FINAL_PASS = 255;
 constexpr uint32_t REGISTER_CLASSES = CLASS_REG8 | CLASS_REG16;
 constexpr uint16_t CPU_386_OR_LATER = 0xF0;  // cpu_mask bits 386, 386P, 486, 586
 
@@ -121,7 +123,7 @@ void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) 
 void emit_prefixes_and_opcode(InstructionBytes* ins, const MnemonicForm* row) {
     uint32_t cpu = row->cpu_flags;
     uint32_t encoding = row->encoding;
-    if ((cpu & CPU_PFX_NOT_IN_COM) && memory_model == 0) report_error(ERR_NOT_IN_COM);
+    if ((cpu & CPU_PFX_NOT_IN_COM) && memory_model == MODEL_TINY) report_error(ERR_NOT_IN_COM);
 
     // The 9Bh lead byte comes first (commit_instruction puts it before the
     // segment overrides too); no row has both the 0Fh and the 9Bh lead byte.
@@ -241,7 +243,7 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
         if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_USE_SHORT_JUMP);
         return;
     }
-    if (!fits_signed_byte(distance) && current_pass == FINAL_PASS && !jumps_enabled) {
+    if (!fits_signed_byte(distance) && current_pass == PASS_FINAL && !jumps_enabled) {
         report_error(PASS_SEL_FINAL | ERR_JUMP_OUT_OF_RANGE);
         std::printf("%i byte(s)", distance < -128 ? -128 - distance : distance - 127);
     }
@@ -324,7 +326,7 @@ void put_dword(InstructionBytes* ins, uint32_t value) {
 void commit_instruction(const InstructionBytes* ins, bool lead_wait) {
     *current_counter += static_cast<uint32_t>(ins->length);
     statement_size += static_cast<uint32_t>(ins->length);
-    if (current_pass != FINAL_PASS || ins->length == 0) return;
+    if (current_pass != PASS_FINAL || ins->length == 0) return;
     for (int i = 0; i < ins->length; i++) emit_byte(ins->bytes[i]);
     uint32_t length = static_cast<uint32_t>(ins->length);
     if (code_length < length) return;  // flushed on the way: the bytes are gone from the buffer
@@ -386,4 +388,46 @@ void encode_instruction() {
     immediate_size = static_cast<uint8_t>(ins.length - before_immediates);
     if (encoding & ENC_MOFFS) emit_direct_address(&ins);
     commit_instruction(&ins, lead_wait);
+}
+
+// ---- the instruction-like directives ----
+
+void encode_enter() {
+    InstructionBytes ins{};
+    ins.opcode_at = 0;
+    put_byte(&ins, 0xC8);
+    put_word(&ins, static_cast<uint16_t>(op1_value));
+    put_byte(&ins, static_cast<uint8_t>(op2_value));
+    commit_instruction(&ins, false);
+}
+
+void encode_far_transfer(uint8_t opcode) {
+    InstructionBytes ins{};
+    ins.opcode_at = 0;
+    put_byte(&ins, opcode);
+    if (pmode) {
+        put_dword(&ins, static_cast<uint32_t>(op1_value));
+    } else {
+        if (op1_value > 0xFFFF) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
+        put_word(&ins, static_cast<uint16_t>(op1_value));
+    }
+    put_word(&ins, static_cast<uint16_t>(op2_value));
+    commit_instruction(&ins, false);
+}
+
+void encode_loadall() {
+    InstructionBytes ins{};
+    ins.opcode_at = 1;
+    uint16_t level = cpu_mask & 0xFC;
+    if (level == 0x04 || level == 0x0C) {
+        put_byte(&ins, 0x0F);
+        put_byte(&ins, 0x05);
+    } else if (level == 0x3C || level == 0x5C) {
+        put_byte(&ins, 0x0F);
+        put_byte(&ins, 0x07);
+    } else {
+        report_error(PASS_SEL_FINAL | ERR_LOADALL_LEVEL);
+        return;
+    }
+    commit_instruction(&ins, false);
 }

@@ -39,3 +39,13 @@ void put_dword(InstructionBytes* ins, uint32_t value);
 // buffer. `lead_wait` moves the first byte (a 9Bh lead byte) in front of the
 // segment-override prefixes this statement emitted before the encoder ran.
 void commit_instruction(const InstructionBytes* ins, bool lead_wait);
+
+// ENTER: C8h, the word of operand 1, the byte of operand 2.
+void encode_enter();
+
+// JMPF (EAh) and CALLF (9Ah) with an immediate offset (operand 1) and
+// segment (operand 2).
+void encode_far_transfer(uint8_t opcode);
+
+// LOADALL: 0Fh 05h after .286/.286P, 0Fh 07h after .386P, else error 70h.
+void encode_loadall();

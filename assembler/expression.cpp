@@ -46,8 +46,8 @@
 #include <cstring>
 
 #include "errors.h"
-#include "memory_operands.h"
-#include "operands.h"
+#include "literals.h"
+#include "struct_operands.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -380,7 +380,7 @@ uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* to
         }
         return EXPR_OK;
     }
-    if (current_pass == 1) {
+    if (current_pass == PASS_1) {
         token->kind = TOKEN_VALUE;
         token->value = UNDEFINED_PASS1_VALUE;
     } else {
@@ -465,7 +465,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         last = token;
         ++count;
     }
-    if (operator_mark && symbol_mark && memory_model == 1) report_error(ERROR_SYMBOL_MATH_IN_OBJ);
+    if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) report_error(ERROR_SYMBOL_MATH_IN_OBJ);
     *position = p;
     return EXPR_OK;
 }

@@ -16,11 +16,10 @@
 
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "platform.h"
-#include "segments.h"
 #include "state.h"
 
 namespace {
@@ -178,7 +177,7 @@ bool library_name_matches(const char* field, const char* name) {
 }
 
 SymbolEntry* find_library_external(const char* name) {
-    if (memory_model != 0 || !externals_used) return nullptr;
+    if (memory_model != MODEL_TINY || !externals_used) return nullptr;
     for (int i = PREDEFINED_COUNT; i < symbol_count; ++i) {
         SymbolEntry* symbol = &symbol_table[i];
         if ((symbol->attr & ATTR_EXTERNAL) && strcmp(symbol->name, name) == 0) return symbol;
@@ -205,7 +204,7 @@ int use_library_routine(SymbolEntry* symbol, bool* first_use) {
 }
 
 uint32_t library_routine_address(int index) {
-    uint32_t program_end = current_pass == 1 ? COM_ORIGIN : code_size_pass1;
+    uint32_t program_end = current_pass == PASS_1 ? COM_ORIGIN : code_size_pass1;
     return program_end + library_routines[index].offset;
 }
 

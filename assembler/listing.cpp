@@ -1,21 +1,17 @@
-// listing.cpp: the code buffer, its emitters and the line flush, and the
-// listing file: listing lines with their rows of bytes, page headers,
-// address-only lines of empty lines, and the symbol and structure dumps.
+// listing.cpp: the listing file: listing lines with their rows of bytes,
+// page headers, address-only lines of empty lines, and the symbol and
+// structure dumps.
 //
-// Entry points: emit_byte/emit_word/emit_dword/emit_imm8, flush_code_buffer,
-// write_target_bytes, write_list_page_header, list_empty_line,
+// Entry points: write_listing_line, write_list_page_header, list_empty_line,
 // list_symbol_tables.
 #include "listing.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "driver.h"
 #include "errors.h"
 #include "messages.h"
-#include "omf.h"
 #include "platform.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -23,12 +19,6 @@ namespace {
 
 constexpr int LIST_BYTES_PER_ROW = 6;  // bytes per row of the listing
 constexpr uint32_t LONG_LINE_BYTES = 64;  // without /V, longer lines show only their last row
-
-void append_bytes(uint32_t value, int size) {
-    if (current_pass != 255) return;
-    if (code_length + (uint32_t)size > CODE_BUFFER_LIMIT) flush_code_buffer();
-    for (int i = 0; i < size; ++i) code_buffer[code_length++] = (uint8_t)(value >> (8 * i));
-}
 
 const char* address_format(uint32_t counter) { return counter > 0xFFFF ? "\n%08X " : "\n%04X "; }
 
@@ -45,6 +35,8 @@ void start_byte_row(uint32_t counter) {
 void list_bytes(uint32_t from, uint32_t to) {
     for (uint32_t i = from; i < to; ++i) fprintf(list_file, "%02X", code_buffer[i]);
 }
+
+}  // namespace
 
 void write_listing_line() {
     if (list_line_count > LIST_PAGE_LINES) write_list_page_header(true, false);
@@ -73,32 +65,6 @@ void write_listing_line() {
     start_byte_row(counter);
     uint32_t rest = code_length % LIST_BYTES_PER_ROW;
     list_bytes(code_length - (rest ? rest : LIST_BYTES_PER_ROW), code_length);
-}
-
-}  // namespace
-
-void emit_byte(uint8_t value) { append_bytes(value, 1); }
-void emit_word(uint16_t value) { append_bytes(value, 2); }
-void emit_dword(uint32_t value) { append_bytes(value, 4); }
-
-void emit_imm8(uint16_t value) {
-    if ((uint16_t)(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
-    emit_byte((uint8_t)value);
-}
-
-void flush_code_buffer() {
-    if (current_pass != 255) return;
-    if (listing_active && list_file) write_listing_line();
-    if (memory_model == MODEL_SMALL)
-        write_ledata_bytes(code_buffer, code_length);
-    else
-        write_target_bytes(code_buffer, code_length);
-    code_length = 0;
-}
-
-void write_target_bytes(const void* bytes, size_t length) {
-    if (length == 0 || !target_file) return;
-    if (fwrite(bytes, 1, length, target_file) != length) report_write_error();
 }
 
 void write_list_page_header(bool titles, bool force) {

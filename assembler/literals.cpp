@@ -3,7 +3,8 @@
 // Entry points: parse_integer_literal (binary, octal, decimal and
 // hexadecimal integers with "_" separators), parse_char_literal (quoted
 // constants of up to 8 characters) and parse_real_literal ("!", "#" and "@"
-// reals of 4, 8 and 10 bytes).
+// reals of 4, 8 and 10 bytes), and classify_immediate, the OperandClass of
+// a constant.
 //
 // A real is converted without host floating point: the decimal digits become
 // a 96-bit binary fraction (decimal_to_mantissa96), which is scaled by powers
@@ -17,7 +18,6 @@
 #include <cstring>
 
 #include "errors.h"
-#include "memory_operands.h"
 #include "state.h"
 
 namespace {
@@ -206,6 +206,14 @@ void pack_binary(const RoundedReal& r, const RealFormat& f, bool negative, uint8
 }
 
 }  // namespace
+
+OperandClass classify_immediate(int64_t value) {
+    OperandClass type = CLASS_IMM;
+    if (value >= -256 && value <= 255) type |= CLASS_IMM8;
+    if (value >= -128 && value <= 127) type |= CLASS_SIMM8;
+    if (value == 1) type |= CLASS_NONE;
+    return type;
+}
 
 // ---- integers and characters ----
 

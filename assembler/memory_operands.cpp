@@ -7,7 +7,7 @@
 //
 // A memory operand is split into terms ([BX+SI+5] gives [BX], [SI] and 5;
 // VAR[DI] gives VAR and [DI]; [EBX+ESI*4-8] gives [EBX], [ESI], [*4] and -8),
-// each term is evaluated through evaluate_operand with the memory parser
+// each term is evaluated through evaluate_operand (handed in by it) with the memory parser
 // switched off, and the registers, constants and labels found are combined
 // into the r/m code or the SIB material and the displacement (see
 // memory_operands.h for what the encoder reads).
@@ -16,11 +16,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "mnemonic_table.h"
-#include "operands.h"
+#include "literals.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 
 namespace {
@@ -56,6 +57,7 @@ struct MemoryParse {
     bool scale_written;              // a [*n] term in this operand
     OperandClass accumulated;
     int64_t sum;
+    MemoryTermEvaluator evaluate_term;  // the operand evaluator, for each term
 };
 
 void append_term_char(MemoryTerm* term, char c) {
@@ -186,7 +188,7 @@ void add_constant_term(MemoryParse* parse, OperandClass type, int64_t value) {
 }
 
 void add_label_term(MemoryParse* parse, int64_t value) {
-    const int64_t address = current_pass == 1 ? FORWARD_LABEL_VALUE : value;
+    const int64_t address = current_pass == PASS_1 ? FORWARD_LABEL_VALUE : value;
     disp_type |= CLASS_MEM;
     disp_value += address;
     parse->sum += address;
@@ -207,7 +209,7 @@ void add_register_term(MemoryParse* parse, OperandClass type, int64_t value) {
 // A name that is no symbol, no number and no structure member: a label not
 // defined yet in pass 1, error 21h in the final pass.
 bool add_undefined_term(MemoryParse* parse, const char* term) {
-    if (current_pass == 1) {
+    if (current_pass == PASS_1) {
         disp_value += FORWARD_LABEL_VALUE;
         parse->sum += FORWARD_LABEL_VALUE;
         disp_type |= CLASS_MEM;
@@ -230,7 +232,7 @@ bool add_memory_term(MemoryParse* parse, char* term) {
     }
 
     memory_parse_allowed = false;
-    const bool evaluated = evaluate_operand(term, 0, false);
+    const bool evaluated = parse->evaluate_term(term);
     memory_parse_allowed = true;
     if (evaluated) {
         if (expr_type & (CLASS_IMM | CLASS_IMM8)) {
@@ -338,20 +340,13 @@ bool no_displacement(const MemoryParse* parse) {
 
 }  // namespace
 
-OperandClass classify_immediate(int64_t value) {
-    OperandClass type = CLASS_IMM;
-    if (value >= -256 && value <= 255) type |= CLASS_IMM8;
-    if (fits_signed_byte(value)) type |= CLASS_SIMM8;
-    if (value == 1) type |= CLASS_NONE;
-    return type;
-}
-
-bool parse_memory_operand(const char* text) {
+bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
     if (strcmp(token_fields[1], "ST") == 0) return true;
 
     disp_value = 0;
     disp_type = CLASS_NONE;
     MemoryParse parse{};
+    parse.evaluate_term = evaluate_term;
     MemoryTerm term;
     size_t pos = 0;
     bool first = true;

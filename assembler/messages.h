@@ -4,8 +4,9 @@
 // messages, the summary and the listing's fixed lines.
 #pragma once
 
-#include "errors.h"
+#include <cstdint>
 
+constexpr int ERROR_TEXT_COUNT = 154;  // numbers 00h to 99h
 constexpr int ERROR_TEXT_SIZE = 256;
 
 // The text printed after the number of each error_number, 00h to 99h.

@@ -18,11 +18,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver.h"
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "omf_record.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -284,7 +282,7 @@ void write_obj_header_records() {
 }
 
 void add_segment_fixup(uint32_t offset, uint8_t kind) {
-    if (current_pass != 255 || ledata_segment == 0) return;
+    if (current_pass != PASS_FINAL || ledata_segment == 0) return;
     PendingFixup fixup;
     fixup.offset = offset;
     uint8_t frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
@@ -328,7 +326,7 @@ void write_modend_record() {
 }
 
 void open_ledata_record(uint8_t segment_index, uint32_t offset) {
-    if (current_pass != 255) return;
+    if (current_pass != PASS_FINAL) return;
     close_ledata_record();
     // Bytes still waiting belong before the record.
     write_target_bytes(code_buffer, code_length);

@@ -2,10 +2,10 @@
 //
 // Entry points: evaluate_operand, which every operand of every statement,
 // directive and data item goes through, and its small evaluators
-// evaluate_offset (with expand_label_token), evaluate_sizeof and
-// evaluate_struct_member. The number readers, the expression engine, the
-// library lookup and the memory-operand parser are steps called at their
-// place in the fixed order of evaluate_operand.
+// evaluate_offset (with expand_label_token) and
+// evaluate_directive_operand. The number readers, the expression engine, the
+// library lookup, the structure forms and the memory-operand parser are
+// steps called at their place in the fixed order of evaluate_operand.
 #include "operands.h"
 
 #include <cstring>
@@ -16,18 +16,17 @@
 #include "literals.h"
 #include "memory_operands.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 
 namespace {
 
 constexpr ErrorCode ERROR_ILLEGAL_SIZE = PASS_SEL_FINAL | 0x17;
 constexpr ErrorCode ERROR_TYPE_ILLEGAL = PASS_SEL_FINAL | 0x23;
-constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
 constexpr ErrorCode ERROR_MATH_IN_OFFSET = PASS_SEL_FIRST | 0x39;
 
 constexpr OperandClass UNKNOWN_OPERAND = CLASS_MEM | CLASS_NEAR;  // 1080h
 constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 | CLASS_IMM;
-constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
 
 // How one step of evaluate_operand ended: it took the text, it was not for
 // this step (the next one tries), or it reported an error (the evaluation
@@ -113,30 +112,11 @@ bool evaluate_symbol(const char* text, int field_index) {
         }
     }
 
-    if ((symbol->attr & ATTR_EXTERNAL) && memory_model == 0) {
+    if ((symbol->attr & ATTR_EXTERNAL) && memory_model == MODEL_TINY) {
         evaluate_library_external(symbol);
         return true;
     }
     expr_reg = symbol->reg_field;
-    return true;
-}
-
-// The structure row named `name`, or -1. Member rows are skipped.
-int find_struct_row(const char* name) {
-    int row = 0;
-    while (row < struct_count) {
-        if (strcmp(struct_table[row].name, name) == 0) return row;
-        row += 1 + struct_table[row].count_or_offset;
-    }
-    return -1;
-}
-
-// Copies `length` characters of `source` into a NUL-terminated name buffer;
-// false when they do not fit (such a name matches no structure or member).
-bool copy_name(char* name, const char* source, size_t length) {
-    if (length >= static_cast<size_t>(STRUCT_NAME_SIZE)) return false;
-    memcpy(name, source, length);
-    name[length] = '\0';
     return true;
 }
 
@@ -171,7 +151,7 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
         return Step::TAKEN;
     }
 
-    if (current_pass == 1) {
+    if (current_pass == PASS_1) {
         // The argument need not be defined yet; the class is the same in both passes.
         expr_value = 0x100;
         expr_type = CLASS_IMM;
@@ -192,44 +172,8 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
     return Step::TAKEN;
 }
 
-// SIZEOF(type), -SIZEOF(type) and [SIZEOF(type)].
-Step sizeof_step(const char* text) {
-    const size_t text_length = strlen(text);
-    const char* p = text;
-    if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        p++;
-    }
-    if (strncmp(p, "SIZEOF(", 7) != 0) return Step::NOT_TAKEN;
-    p += 7;
-
-    // The argument runs to the first ")", or to the end of the text without
-    // its last character.
-    const char* close = strchr(p, ')');
-    size_t length = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
-    if (close == nullptr && length > 0) length--;
-
-    char argument[STRUCT_NAME_SIZE];
-    int64_t size = 0;
-    if (copy_name(argument, p, length)) {
-        if (strcmp(argument, "BYTE") == 0) size = 1;
-        else if (strcmp(argument, "WORD") == 0) size = 2;
-        else if (strcmp(argument, "DWORD") == 0) size = 4;
-        else if (strcmp(argument, "FWORD") == 0) size = 6;
-        else if (strcmp(argument, "QWORD") == 0) size = 8;
-        const int row = find_struct_row(argument);
-        if (row >= 0) size = struct_table[row].size;
-    }
-    if (size == 0) {
-        report_error(ERROR_NEEDS_SIZE);
-        return Step::FAILED;
-    }
-    expr_value = negative ? -size : size;
-    expr_type = classify_immediate(expr_value);
-    return Step::TAKEN;
-}
+// A term of a memory operand, as an operand of its own.
+bool evaluate_memory_term(const char* term) { return evaluate_operand(term, 0, false); }
 
 }  // namespace
 
@@ -280,51 +224,27 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
         text = token_fields[field_index];
     }
 
-    const Step size = sizeof_step(text);
-    if (size != Step::NOT_TAKEN) return size == Step::TAKEN;
+    const SizeofResult size = evaluate_sizeof_form(text);
+    if (size != SizeofResult::NOT_SIZEOF) return size == SizeofResult::TAKEN;
     if (evaluate_struct_member(text)) return true;
-    if (memory_parse_allowed && parse_memory_operand(text)) return true;
+    if (memory_parse_allowed && parse_memory_operand(text, evaluate_memory_term)) return true;
 
     expr_type = UNKNOWN_OPERAND;
     return false;
 }
 
+bool evaluate_directive_operand(int field, bool data_context) {
+    if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
+        expr_type = (field == 2) ? op1_type : op2_type;
+        expr_value = (field == 2) ? op1_value : op2_value;
+        return true;
+    }
+    return evaluate_operand(token_fields[field], field, data_context);
+}
+
 bool evaluate_offset(const char* text, int field_index, bool check_enabled) {
     return offset_step(text, field_index, check_enabled) == Step::TAKEN;
 }
-
-bool evaluate_struct_member(const char* text) {
-    const char* first_arrow = strstr(text, "->");
-    if (first_arrow == nullptr) return false;
-    const char* member = first_arrow + 2;
-    for (const char* next = strstr(member, "->"); next != nullptr; next = strstr(member, "->")) {
-        member = next + 2;
-    }
-
-    char struct_name[STRUCT_NAME_SIZE];
-    const bool name_fits = copy_name(struct_name, text, static_cast<size_t>(first_arrow - text));
-    bool found = false;
-    expr_value = 0;
-    int row = 0;
-    while (name_fits && !found && row < struct_count) {
-        const StructEntry& structure = struct_table[row];
-        const int members = structure.count_or_offset;
-        if (strcmp(structure.name, struct_name) == 0) {
-            for (int i = 1; i <= members && row + i < struct_count; i++) {
-                if (strcmp(struct_table[row + i].name, member) == 0) {
-                    expr_value = struct_table[row + i].count_or_offset;
-                    found = true;
-                    break;
-                }
-            }
-        }
-        row += 1 + members;
-    }
-    expr_type = classify_immediate(expr_value);
-    return found;
-}
-
-bool evaluate_sizeof(const char* text) { return sizeof_step(text) == Step::TAKEN; }
 
 void expand_label_token(char* field) {
     if (strcmp(field, "@LABEL") == 0) {

@@ -15,7 +15,6 @@
 #include "literals.h"
 #include "messages.h"
 #include "operands.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -28,7 +27,7 @@ bool is_general_register(const char* field) {
 bool is_number(const char* field, int64_t value) { return parse_integer_literal(field) && expr_value == value; }
 
 void note_rewrite() {
-    if (current_pass == 255 && listing_requested && list_file) fputs(optimizer_note, list_file);
+    if (current_pass == PASS_FINAL && listing_requested && list_file) fputs(optimizer_note, list_file);
 }
 
 }  // namespace

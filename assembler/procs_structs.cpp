@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
@@ -336,7 +336,7 @@ void define_member_label(const char* label, const char* member) {
 }
 
 void emit_zeros(uint32_t count) {
-    if (current_pass != 255) return;
+    if (current_pass != PASS_FINAL) return;
     for (uint32_t i = 0; i < count; ++i) emit_byte(0);
 }
 
@@ -419,11 +419,11 @@ void end_procedure() {
 }
 
 void define_struct() {
-    if (current_pass != 1) {
+    if (current_pass != PASS_1) {
         list_structure_body();
         return;
     }
-    if (!(segment_state & 0x10)) report_error(STRUCT_NEEDS_MODEL);
+    if (!(segment_state & SEG_MODEL_GIVEN)) report_error(STRUCT_NEEDS_MODEL);
     take_back_line_label();
     if (find_structure(token_fields[0]) >= 0) {
         report_error(STRUCT_DEFINED_TWICE);
@@ -449,13 +449,13 @@ void emit_struct_instance() {
         return;
     }
     int members = member_count(head);
-    bool with_values = current_pass == 255 && field_is(3, "USES");
+    bool with_values = current_pass == PASS_FINAL && field_is(3, "USES");
     uint16_t union_size = 0;
     for (int i = 0; i < members; ++i) {
         const StructEntry& m = struct_table[head + 1 + i];
         int value_field = FIRST_USES_FIELD + i;
         bool value_given = with_values && value_field < TOKEN_FIELD_COUNT && token_fields[value_field][0];
-        if (current_pass == 1) define_member_label(token_fields[0], m.name);
+        if (current_pass == PASS_1) define_member_label(token_fields[0], m.name);
         if (!(m.flags & MEMBER_IN_UNION)) {
             if (value_given)
                 emit_member_value(token_fields[value_field], value_field, m.size);

@@ -16,18 +16,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "directives.h"
-#include "driver.h"
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "omf.h"
-#include "library.h"
 #include "operands.h"
 #include "state.h"
-#include "statement.h"
-#include "symbols.h"
-#include "tokenizer.h"
 
 const uint8_t com_start_stub[COM_START_STUB_SIZE] = {
     0x50,              // push ax
@@ -129,7 +123,7 @@ void select_memory_model() {
 // closes the other segment's open record, opens one for this segment when it
 // was not active. Final pass of the SMALL model only.
 static void switch_ledata_record(uint8_t active_bit, uint8_t segment_index, uint32_t counter) {
-    if (current_pass != 255 || memory_model != MODEL_SMALL) return;
+    if (current_pass != PASS_FINAL || memory_model != MODEL_SMALL) return;
     uint8_t other_bit = (active_bit == SEG_CODE_ACTIVE) ? SEG_DATA_ACTIVE : SEG_CODE_ACTIVE;
     if (segment_state & other_bit) close_ledata_record();
     if ((segment_state & active_bit) == 0) open_ledata_record(segment_index, counter);
@@ -188,7 +182,7 @@ void emit_start_prologue() {
     }
     start_stub_position = 0;
     code_counter = COM_ORIGIN + COM_START_STUB_SIZE;
-    if (current_pass == 255) emit_bytes(com_start_stub, COM_START_STUB_SIZE);
+    if (current_pass == PASS_FINAL) emit_bytes(com_start_stub, COM_START_STUB_SIZE);
 }
 
 void emit_dos_exit() {
@@ -232,7 +226,7 @@ void rewrite_start_stub() {
 // the middle of a segment it goes between two LEDATA records, never into one.
 void write_dosseg_record() {
     static const uint8_t dosseg_record[6] = {0x88, 0x03, 0x00, 0x80, 0x9E, 0x57};
-    if (current_pass != 255) return;
+    if (current_pass != PASS_FINAL) return;
     if (memory_model != MODEL_SMALL) {
         report_error(DOSSEG_IN_COM);
         return;
@@ -274,12 +268,12 @@ void set_origin(bool fill) {
         } else if (target - *current_counter > ORG_FILL_LIMIT) {
             // Up to 4 GB of 90h would go to the target file, byte by byte.
             report_error(ORG_FILL_TOO_LONG);
-        } else if (current_pass == 255) {
+        } else if (current_pass == PASS_FINAL) {
             for (uint32_t address = *current_counter; address < target; address++) emit_byte(0x90);
         }
     }
     *current_counter = target;
-    if (moved_without_bytes && current_pass == 255 && memory_model == MODEL_SMALL && ledata_record_open()) {
+    if (moved_without_bytes && current_pass == PASS_FINAL && memory_model == MODEL_SMALL && ledata_record_open()) {
         uint8_t segment_index = (current_counter == &data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
         open_ledata_record(segment_index, target);
     }
@@ -294,7 +288,7 @@ void align_counter(uint32_t boundary) {
     if (rest == 0) return;
     uint32_t padding = boundary - rest;
     *current_counter += padding;
-    if (current_pass == 255) {
+    if (current_pass == PASS_FINAL) {
         for (uint32_t i = 0; i < padding; i++) emit_byte(0x90);
     }
 }
@@ -342,7 +336,7 @@ static bool fold_final_record_lengths(uint8_t* bytes, uint32_t first, uint32_t c
 }
 
 void patch_checksum_byte() {
-    if (current_pass != 255 || syntax_only) return;
+    if (current_pass != PASS_FINAL || syntax_only) return;
     evaluate_directive_operand(2, false);
     int64_t count = expr_value;
     bool count_ok = (expr_type & CLASS_IMM) != 0;

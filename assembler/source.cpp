@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
 #include "listing.h"
 #include "messages.h"
 #include "omf.h"
 #include "operands.h"
 #include "platform.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -112,7 +112,7 @@ int read_source_line() {
             disp_type = CLASS_NONE;
             return len;
         }
-        if (current_pass == 255 && listing_requested) list_empty_line();
+        if (current_pass == PASS_FINAL && listing_requested) list_empty_line();
     }
 }
 
@@ -227,7 +227,7 @@ bool open_include_file() {
     e.line = 0;
     snprintf(e.name, sizeof e.name, "%s", full);
     set_line_symbols(0);
-    if (current_pass == 255 && listing_requested) write_list_page_header(true, true);
+    if (current_pass == PASS_FINAL && listing_requested) write_list_page_header(true, true);
     return true;
 }
 
@@ -262,7 +262,7 @@ bool include_binary_file() {
         fclose(f);
         return true;
     }
-    if (current_pass == 255) {
+    if (current_pass == PASS_FINAL) {
         write_program_bytes(object_module, code_buffer, code_length);
         code_length = 0;
         uint8_t piece[INCBIN_PIECE];

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-#include "symbols.h"
 
 // ---- set by the command line (command_line.cpp) ----
 
@@ -35,7 +34,7 @@ int response_files_read;
 
 // ---- driver and passes (driver.cpp) ----
 
-uint8_t current_pass = 1;
+uint8_t current_pass = PASS_1;
 uint16_t error_count;
 uint16_t pass1_error_count;
 uint16_t diagnostic_count;
@@ -161,7 +160,7 @@ uint32_t dup_uninit_mark;
 
 uint8_t memory_model;
 uint8_t segment_state;
-uint32_t code_counter = 0x100;
+uint32_t code_counter = COM_ORIGIN;
 uint32_t data_counter;
 uint32_t* current_counter = &code_counter;
 uint16_t stack_size = 256;
@@ -220,7 +219,7 @@ void reset_assembler_state() {
     response_files_read = 0;
 
     // ---- driver and passes ----
-    current_pass = 1;
+    current_pass = PASS_1;
     error_count = pass1_error_count = diagnostic_count = 0;
     lines_assembled = 0;
     end_seen = false;
@@ -314,9 +313,9 @@ void reset_assembler_state() {
     dup_uninit_mark = 0;
 
     // ---- segments and memory model ----
-    memory_model = 0;
+    memory_model = MODEL_TINY;
     segment_state = 0;
-    code_counter = 0x100;
+    code_counter = COM_ORIGIN;
     data_counter = 0;
     current_counter = &code_counter;
     stack_size = 256;
@@ -355,4 +354,14 @@ void reset_assembler_state() {
     ledata_roll_start = 0;
     pending_fixup_count = 0;
     segment_limit_reported = false;
+}
+
+void clear_symbol_indexes() {
+    memset(symbol_index, 0, sizeof symbol_index);
+    symbol_index_used = 0;
+    equate_slot_count = 0;
+    equate_slots_valid = true;
+    irregular_equate_count = 0;
+    memset(equate_index, 0, sizeof equate_index);
+    memset(equate_filter, 0, sizeof equate_filter);
 }

@@ -39,7 +39,10 @@ extern int response_files_read;               // response files read in this rea
 
 // ---- driver and passes (driver.cpp) ----
 
-extern uint8_t current_pass;        // 1 in pass 1, 255 in the final pass
+constexpr uint8_t PASS_1 = 1;         // current_pass in pass 1
+constexpr uint8_t PASS_FINAL = 255;   // current_pass in the final pass
+
+extern uint8_t current_pass;        // PASS_1 or PASS_FINAL
 extern uint16_t error_count;        // errors counted in the current pass
 extern uint16_t pass1_error_count;  // error_count as it stood at the end of pass 1
 extern uint16_t diagnostic_count;   // diagnostics counted in the current pass
@@ -230,6 +233,21 @@ extern uint32_t dup_uninit_mark;  // counter after the last DUP with a "?" value
 
 // ---- segments and memory model (segments.cpp) ----
 
+// segment_state bits.
+constexpr uint8_t SEG_CODE_USED = 0x01;       // .CODE seen
+constexpr uint8_t SEG_DATA_USED = 0x02;       // .DATA seen
+constexpr uint8_t SEG_STACK_GIVEN = 0x04;     // .STACK seen
+constexpr uint8_t SEG_CODE_OUTSIDE_PROC = 0x08;  // a statement outside a PROC
+constexpr uint8_t SEG_MODEL_GIVEN = 0x10;     // .MODEL TINY or SMALL seen
+constexpr uint8_t SEG_DATA_ACTIVE = 0x20;     // the data segment is active
+constexpr uint8_t SEG_CODE_ACTIVE = 0x40;     // the code segment is active
+constexpr uint8_t SEG_START_USED = 0x80;      // .START seen
+
+constexpr uint32_t COM_ORIGIN = 0x100;  // address of file offset 0 of a .COM image
+
+constexpr uint8_t MODEL_TINY = 0;
+constexpr uint8_t MODEL_SMALL = 1;
+
 extern uint8_t memory_model;        // 0 TINY (.COM), 1 SMALL (OMF)
 extern uint8_t segment_state;       // 01h code used .. 80h .START used
 extern uint32_t code_counter;       // code location counter, 100h at start
@@ -320,6 +338,9 @@ extern uint32_t ledata_roll_start;     // where the record after it starts
 extern PendingFixup pending_fixups[PENDING_FIXUP_SLOTS];  // fixups of bytes not yet written
 extern uint16_t pending_fixup_count;   // pending_fixups in use
 extern bool segment_limit_reported;    // 1Ah given for bytes past offset FFFEh of a segment
+
+// Empties the name index and the equate list, index and filter beside the slots.
+void clear_symbol_indexes();
 
 // Puts every variable above back to its start-up value.
 void reset_assembler_state();

@@ -8,9 +8,7 @@
 // or, for a directive row, to dispatch_directive. emit_trailing_immediate()
 // adds the third operand of IMUL, SHLD and SHRD after the statement.
 //
-// Also here: the instruction-like directives ENTER, JMPF/CALLF and LOADALL,
-// which dispatch_directive calls, and the check that an instruction has the
-// same size in both passes.
+// Also here: the check that an instruction has the same size in both passes.
 #include "statement.h"
 
 #include <cstring>
@@ -24,12 +22,11 @@
 #include "mnemonic_table.h"
 #include "operands.h"
 #include "procs_structs.h"
-#include "segments.h"
 #include "state.h"
+#include "struct_operands.h"
 
 namespace {
 
-constexpr uint8_t FINAL_PASS = 255;
 // The processor messages are 7Dh ("Symbol needs 186") to 87h (".387"): this
 // base plus the number of the level bit the row needs.
 constexpr int CPU_LEVEL_ERROR_BASE = 0x7C;
@@ -120,7 +117,7 @@ void check_statement_size(bool encoded) {
     StatementSizeRecord* record = &statement_size_log[statement_ordinal];
     uint32_t line = static_cast<uint32_t>(include_stack[include_depth].line);
     uint32_t signature = encoded ? statement_signature() : 0;
-    if (current_pass != FINAL_PASS) {
+    if (current_pass != PASS_FINAL) {
         record->line = line;
         record->signature = signature;
         record->size = statement_size;
@@ -244,49 +241,9 @@ void emit_trailing_immediate() {
         }
         commit_instruction(&ins, false);
         // IMUL 6Bh takes a byte; with a word or dword it is 69h.
-        if (widen_imul && current_pass == FINAL_PASS && statement_opcode_at < code_length &&
+        if (widen_imul && current_pass == PASS_FINAL && statement_opcode_at < code_length &&
             code_buffer[statement_opcode_at] == 0x6B)
             code_buffer[statement_opcode_at] = 0x69;
     }
     check_statement_size(true);
-}
-
-void encode_enter() {
-    InstructionBytes ins{};
-    ins.opcode_at = 0;
-    put_byte(&ins, 0xC8);
-    put_word(&ins, static_cast<uint16_t>(op1_value));
-    put_byte(&ins, static_cast<uint8_t>(op2_value));
-    commit_instruction(&ins, false);
-}
-
-void encode_far_transfer(uint8_t opcode) {
-    InstructionBytes ins{};
-    ins.opcode_at = 0;
-    put_byte(&ins, opcode);
-    if (pmode) {
-        put_dword(&ins, static_cast<uint32_t>(op1_value));
-    } else {
-        if (op1_value > 0xFFFF) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
-        put_word(&ins, static_cast<uint16_t>(op1_value));
-    }
-    put_word(&ins, static_cast<uint16_t>(op2_value));
-    commit_instruction(&ins, false);
-}
-
-void encode_loadall() {
-    InstructionBytes ins{};
-    ins.opcode_at = 1;
-    uint16_t level = cpu_mask & 0xFC;
-    if (level == 0x04 || level == 0x0C) {
-        put_byte(&ins, 0x0F);
-        put_byte(&ins, 0x05);
-    } else if (level == 0x3C || level == 0x5C) {
-        put_byte(&ins, 0x0F);
-        put_byte(&ins, 0x07);
-    } else {
-        report_error(PASS_SEL_FINAL | ERR_LOADALL_LEVEL);
-        return;
-    }
-    commit_instruction(&ins, false);
 }

@@ -8,10 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver.h"
 #include "errors.h"
 #include "messages.h"
-#include "segments.h"
 
 // Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
 // BP/CH 5, SI/DH 6, DI/BH 7. Columns: name, value, reg_field, type, attr.
@@ -180,16 +178,6 @@ bool read_enum_value(char* text, bool field_has_suffix, int32_t* value) {
 
 }  // namespace
 
-void clear_symbol_indexes() {
-    memset(symbol_index, 0, sizeof symbol_index);
-    symbol_index_used = 0;
-    equate_slot_count = 0;
-    equate_slots_valid = true;
-    irregular_equate_count = 0;
-    memset(equate_index, 0, sizeof equate_index);
-    memset(equate_filter, 0, sizeof equate_filter);
-}
-
 void build_predefined_symbols() {
     for (int i = 0; i < PREDEFINED_COUNT; ++i) {
         const PredefinedSymbol& row = predefined_symbols[i];
@@ -351,7 +339,7 @@ void define_text_equate() {
 
 bool define_enum_constants() {
     if (strcmp(token_fields[1], ".ENUM") != 0) return false;
-    if (current_pass != 1) return true;
+    if (current_pass != PASS_1) return true;
     uint32_t counter = 0;  // wraps at 32 bits
     for (int f = 2; f < TOKEN_FIELD_COUNT && token_fields[f][0]; ++f) {
         char field[TOKEN_FIELD_SIZE];
@@ -391,7 +379,7 @@ bool declare_externals() {
         return true;
     }
     externals_used = true;
-    if (current_pass != 1) {
+    if (current_pass != PASS_1) {
         bool any = false;
         for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) any = any || token_fields[f][0];
         if (!any) report_error((ErrorCode)(PASS_SEL_FINAL | ERR_MISSING_OPERAND));

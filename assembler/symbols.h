@@ -36,8 +36,6 @@ enum PredefinedSlot : int {
 
 // Copies the predefined rows into slots 0..82 and their names into the pool.
 void build_predefined_symbols();
-// Empties the name index and the equate list, index and filter beside the slots.
-void clear_symbol_indexes();
 
 // Defines a user symbol (a near label, or the label of a PROC FAR line).
 void define_symbol(const char* name, uint32_t value);

@@ -132,7 +132,7 @@ void name_labels(int k) {
     if (strcmp(field, "@B") == 0) {
         if (anon_label_count == 0)
             report_error(PASS_SEL_FINAL | ERR_BACKWARD_NO_LABEL);
-        else if (current_pass == 1 && !local_anon_label_seen)
+        else if (current_pass == PASS_1 && !local_anon_label_seen)
             report_error(PASS_SEL_FIRST | ERR_LOCAL_ANON_UNKNOWN);
         else
             snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)(anon_label_count - 1));

@@ -78,7 +78,7 @@ COMPUTED_REPORTS = {
 # Messages printed without report_error: (file, text that prints it) -> number.
 OTHER_PRODUCERS = {
     ("directives.cpp", "user_error_format"): 0x48,   # %ERROR prints its own line
-    ("driver.cpp", "report_error(INTERNAL_ERROR)"): 0x99,
+    ("errors.cpp", "report_error(INTERNAL_ERROR)"): 0x99,
 }
 
 # Numbers with a text of their own that no case can show, and why.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assembler_fixture.h"
+#include "code_buffer.h"
 #include "listing.h"
 
 namespace {

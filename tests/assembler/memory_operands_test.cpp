@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "literals.h"
 #include "memory_operands.h"
 #include "operand_fixture.h"
 #include "operands.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "errors.h"
 #include "messages.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "operand_fixture.h"
 #include "operands.h"
+#include "struct_operands.h"
 
 namespace {
 

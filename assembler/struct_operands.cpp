@@ -1,0 +1,109 @@
+// struct_operands.cpp: the operand forms that read the structure table:
+// SIZEOF(type) and STRUCT->MEMBER. The operand evaluator, the memory-operand
+// parser and the expression engine all ask for them.
+//
+// Entry points: evaluate_sizeof_form, evaluate_sizeof, evaluate_struct_member.
+#include "struct_operands.h"
+
+#include <cstring>
+
+#include "errors.h"
+#include "literals.h"
+#include "state.h"
+
+namespace {
+
+constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
+constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
+
+// The structure row named `name`, or -1. Member rows are skipped.
+int find_struct_row(const char* name) {
+    int row = 0;
+    while (row < struct_count) {
+        if (strcmp(struct_table[row].name, name) == 0) return row;
+        row += 1 + struct_table[row].count_or_offset;
+    }
+    return -1;
+}
+
+// Copies `length` characters of `source` into a NUL-terminated name buffer;
+// false when they do not fit (such a name matches no structure or member).
+bool copy_name(char* name, const char* source, size_t length) {
+    if (length >= static_cast<size_t>(STRUCT_NAME_SIZE)) return false;
+    memcpy(name, source, length);
+    name[length] = '\0';
+    return true;
+}
+
+}  // namespace
+
+SizeofResult evaluate_sizeof_form(const char* text) {
+    const size_t text_length = strlen(text);
+    const char* p = text;
+    if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;
+    bool negative = false;
+    if (*p == '-') {
+        negative = true;
+        p++;
+    }
+    if (strncmp(p, "SIZEOF(", 7) != 0) return SizeofResult::NOT_SIZEOF;
+    p += 7;
+
+    // The argument runs to the first ")", or to the end of the text without
+    // its last character.
+    const char* close = strchr(p, ')');
+    size_t length = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
+    if (close == nullptr && length > 0) length--;
+
+    char argument[STRUCT_NAME_SIZE];
+    int64_t size = 0;
+    if (copy_name(argument, p, length)) {
+        if (strcmp(argument, "BYTE") == 0) size = 1;
+        else if (strcmp(argument, "WORD") == 0) size = 2;
+        else if (strcmp(argument, "DWORD") == 0) size = 4;
+        else if (strcmp(argument, "FWORD") == 0) size = 6;
+        else if (strcmp(argument, "QWORD") == 0) size = 8;
+        const int row = find_struct_row(argument);
+        if (row >= 0) size = struct_table[row].size;
+    }
+    if (size == 0) {
+        report_error(ERROR_NEEDS_SIZE);
+        return SizeofResult::FAILED;
+    }
+    expr_value = negative ? -size : size;
+    expr_type = classify_immediate(expr_value);
+    return SizeofResult::TAKEN;
+}
+
+bool evaluate_sizeof(const char* text) { return evaluate_sizeof_form(text) == SizeofResult::TAKEN; }
+
+bool evaluate_struct_member(const char* text) {
+    const char* first_arrow = strstr(text, "->");
+    if (first_arrow == nullptr) return false;
+    const char* member = first_arrow + 2;
+    for (const char* next = strstr(member, "->"); next != nullptr; next = strstr(member, "->")) {
+        member = next + 2;
+    }
+
+    char struct_name[STRUCT_NAME_SIZE];
+    const bool name_fits = copy_name(struct_name, text, static_cast<size_t>(first_arrow - text));
+    bool found = false;
+    expr_value = 0;
+    int row = 0;
+    while (name_fits && !found && row < struct_count) {
+        const StructEntry& structure = struct_table[row];
+        const int members = structure.count_or_offset;
+        if (strcmp(structure.name, struct_name) == 0) {
+            for (int i = 1; i <= members && row + i < struct_count; i++) {
+                if (strcmp(struct_table[row + i].name, member) == 0) {
+                    expr_value = struct_table[row + i].count_or_offset;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        row += 1 + members;
+    }
+    expr_type = classify_immediate(expr_value);
+    return found;
+}
