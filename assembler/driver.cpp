@@ -113,19 +113,15 @@ void close_include_file() {
     end_seen = false;
 }
 
-// End of the current file in pass 1; true when reading goes on in the includer.
-bool end_of_file_pass1() {
-    if (forward_label_pending == anon_label_count) report_error(ERR_FORWARD_NO_LABEL);
+// End of the file being read; true when reading goes on in the includer.
+bool end_of_file() {
+    if (current_pass == PASS_1) {
+        if (forward_label_pending == anon_label_count) report_error(ERR_FORWARD_NO_LABEL);
+    } else if (!end_seen) {
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_NO_END);
+    }
     if (include_depth == 0) return false;
-    lines_assembled += (uint32_t)include_stack[include_depth].line;
-    close_include_file();
-    return true;
-}
-
-// End of the current file in the final pass; true when reading goes on.
-bool end_of_file_final() {
-    if (!end_seen) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_NO_END);
-    if (include_depth == 0) return false;
+    if (current_pass == PASS_1) lines_assembled += (uint32_t)include_stack[include_depth].line;
     close_include_file();
     return true;
 }
@@ -133,47 +129,6 @@ bool end_of_file_final() {
 bool is_comment_line() { return field_is(0, "COMMENT") || (field_is(1, "COMMENT") && token_fields[0][0] == '\0'); }
 
 uint32_t label_value() { return pmode ? *current_counter : (*current_counter & 0xFFFF); }
-
-void run_pass1() {
-    end_seen = false;
-    for (;;) {
-        poll_keyboard();
-        clear_line_state();
-        bool file_ends = false;
-        if (read_source_line() < 0) {
-            file_ends = true;
-        } else if (!tokenize_line(true) || process_conditional() || !conditional_level_on() ||
-                   declare_externals() || define_enum_constants()) {
-            continue;
-        } else if (field_is(1, ".END")) {
-            end_seen = true;
-            file_ends = true;
-        } else if (is_comment_line()) {
-            if (skip_comment_block()) continue;
-            file_ends = true;
-        }
-        if (file_ends) {
-            if (end_of_file_pass1()) continue;
-            return;
-        }
-        if (optimize_enabled) optimize_line();
-        if (token_fields[0][0]) {
-            if (open_include_file() || include_binary_file() || set_target_name()) continue;
-            if (!field_is(1, "ENDP")) define_symbol(token_fields[0], label_value());
-        }
-        if (field_is(1, "EQU")) {
-            define_text_equate();
-            continue;
-        }
-        if (token_fields[1][0]) {
-            uint32_t counter_before = *current_counter;
-            assemble_statement();
-            emit_trailing_immediate();
-            check_output_in_segment(counter_before);
-            if (!in_proc) segment_state |= SEG_CODE_OUTSIDE_PROC;
-        }
-    }
-}
 
 void add_fixup_of_field3() {
     if (segment_fixup_placed) return;  // the data directive placed it on its own word
@@ -193,46 +148,127 @@ void add_fixup_of_field3() {
     }
 }
 
-void run_final_pass() {
+// ---- the line handlers ----
+//
+// Each line of a pass goes through the handlers of line_handlers in order,
+// those of the other pass skipped, until one of them ends the line (DONE) or
+// the file (FILE_ENDS).
+
+enum class LineStep { GO_ON, DONE, FILE_ENDS };
+
+LineStep tokenize_step() { return tokenize_line(true) ? LineStep::GO_ON : LineStep::DONE; }
+
+// Conditional assembly, a line switched off, .EXTERNAL and .ENUM.
+LineStep conditional_step() {
+    if (!process_conditional() && conditional_level_on() && !declare_externals() && !define_enum_constants())
+        return LineStep::GO_ON;
+    flush_code_buffer();
+    return LineStep::DONE;
+}
+
+bool is_file_line() { return open_include_file() || include_binary_file() || set_target_name(); }
+
+// INCLUDE, INCBIN and OUTFILE: in the final pass wherever they stand.
+LineStep file_step() { return is_file_line() ? LineStep::DONE : LineStep::GO_ON; }
+
+// EQU in the final pass: the line is listed, the equate stands since pass 1.
+LineStep listed_equate_step() {
+    if (!field_is(1, "EQU")) return LineStep::GO_ON;
+    flush_code_buffer();
+    return LineStep::DONE;
+}
+
+LineStep end_step() {
+    if (!field_is(1, ".END")) return LineStep::GO_ON;
+    end_seen = true;
+    return LineStep::FILE_ENDS;
+}
+
+// COMMENT: the block is skipped; a file ending inside it ends the file.
+LineStep comment_step() {
+    if (!is_comment_line()) return LineStep::GO_ON;
+    return skip_comment_block() ? LineStep::DONE : LineStep::FILE_ENDS;
+}
+
+LineStep optimize_step() {
+    if (optimize_enabled) optimize_line();
+    return LineStep::GO_ON;
+}
+
+// Pass 1: a line with a label is tried as INCLUDE, INCBIN and OUTFILE, and
+// its label is defined (but for ENDP's).
+LineStep label_step() {
+    if (!token_fields[0][0]) return LineStep::GO_ON;
+    if (is_file_line()) return LineStep::DONE;
+    if (!field_is(1, "ENDP")) define_symbol(token_fields[0], label_value());
+    return LineStep::GO_ON;
+}
+
+LineStep define_equate_step() {
+    if (!field_is(1, "EQU")) return LineStep::GO_ON;
+    define_text_equate();
+    return LineStep::DONE;
+}
+
+LineStep phase_step() {
+    if (!field_is(1, "ENDP")) check_phase_error();
+    return LineStep::GO_ON;
+}
+
+LineStep statement_step() {
+    if (!token_fields[1][0]) return LineStep::GO_ON;
+    uint32_t counter_before = *current_counter;
+    assemble_statement();
+    emit_trailing_immediate();
+    check_output_in_segment(counter_before);
+    if (current_pass == PASS_1 && !in_proc) segment_state |= SEG_CODE_OUTSIDE_PROC;
+    return LineStep::GO_ON;
+}
+
+LineStep flush_step() {
+    flush_code_buffer();
+    add_fixup_of_field3();
+    return LineStep::DONE;
+}
+
+constexpr uint8_t IN_PASS_1 = 1;
+constexpr uint8_t IN_FINAL_PASS = 2;
+constexpr uint8_t IN_BOTH = IN_PASS_1 | IN_FINAL_PASS;
+
+struct LineHandler {
+    uint8_t passes;  // IN_PASS_1, IN_FINAL_PASS or both
+    LineStep (*handle)();
+};
+
+const LineHandler line_handlers[] = {
+    {IN_BOTH, tokenize_step},
+    {IN_BOTH, conditional_step},
+    {IN_FINAL_PASS, file_step},
+    {IN_FINAL_PASS, listed_equate_step},
+    {IN_BOTH, end_step},
+    {IN_BOTH, comment_step},
+    {IN_BOTH, optimize_step},
+    {IN_PASS_1, label_step},
+    {IN_PASS_1, define_equate_step},
+    {IN_FINAL_PASS, phase_step},
+    {IN_BOTH, statement_step},
+    {IN_FINAL_PASS, flush_step},
+};
+
+// Reads and handles the lines of the source and its includes to the end of
+// the main file (or its .END).
+void run_pass() {
+    const uint8_t pass_bit = current_pass == PASS_1 ? IN_PASS_1 : IN_FINAL_PASS;
     end_seen = false;
     for (;;) {
         poll_keyboard();
         clear_line_state();
-        bool file_ends = false;
-        if (read_source_line() < 0) {
-            file_ends = true;
-        } else if (!tokenize_line(true)) {
-            continue;
-        } else if (process_conditional() || !conditional_level_on() || declare_externals() ||
-                   define_enum_constants()) {
-            flush_code_buffer();
-            continue;
-        } else if (open_include_file() || include_binary_file() || set_target_name()) {
-            continue;
-        } else if (field_is(1, "EQU")) {
-            flush_code_buffer();
-            continue;
-        } else if (field_is(1, ".END")) {
-            end_seen = true;
-            file_ends = true;
-        } else if (is_comment_line()) {
-            if (skip_comment_block()) continue;
-            file_ends = true;
+        LineStep step = read_source_line() < 0 ? LineStep::FILE_ENDS : LineStep::GO_ON;
+        for (const LineHandler& handler : line_handlers) {
+            if (step != LineStep::GO_ON) break;
+            if (handler.passes & pass_bit) step = handler.handle();
         }
-        if (file_ends) {
-            if (end_of_file_final()) continue;
-            return;
-        }
-        if (optimize_enabled) optimize_line();
-        if (!field_is(1, "ENDP")) check_phase_error();
-        if (token_fields[1][0]) {
-            uint32_t counter_before = *current_counter;
-            assemble_statement();
-            emit_trailing_immediate();
-            check_output_in_segment(counter_before);
-        }
-        flush_code_buffer();
-        add_fixup_of_field3();
+        if (step == LineStep::FILE_ENDS && !end_of_file()) return;
     }
 }
 
@@ -397,7 +433,7 @@ int run_assembler(int argc, char** argv) {
     snprintf(module_name, sizeof module_name, "QVASM: %s", source_name);
     start_pass_state();
 
-    run_pass1();
+    run_pass();
 
     if (token_fields[2][0] && !find_symbol(token_fields[2]) && !parse_integer_literal(token_fields[2]))
         evaluate_paren_expression(token_fields[2]);
@@ -405,7 +441,7 @@ int run_assembler(int argc, char** argv) {
     if (dup_uninit_mark != 0 && dup_uninit_mark < code_counter) report_error(ERR_UNINIT_DUP);
     if (!pass1_only) {
         if (!start_final_pass(argc, argv)) return 1;
-        run_final_pass();
+        run_pass();
         finish_output();
     }
     return summarize_and_end();
