@@ -21,14 +21,6 @@
 #include "operands.h"
 #include "state.h"
 
-// The errors of this file and the passes they are reported in.
-constexpr ErrorCode ILLEGAL_SIZE = ERR_ILLEGAL_SIZE;           // every pass
-constexpr ErrorCode TYPE_ILLEGAL = ERR_TYPE_ILLEGAL;           // every pass
-constexpr ErrorCode OPERAND_EXPECTED = ERR_OPERAND_EXPECTED;   // every pass
-constexpr ErrorCode DUP_COUNT_ZERO = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_DUP_COUNT_ZERO;
-constexpr ErrorCode BAD_DUP = PASS_SEL_FINAL | ERR_DUP_VALUE;
-constexpr ErrorCode FIXUP_IN_COM = PASS_SEL_FINAL | ERR_NOT_IN_COM;
-
 // Which operands a directive tests against its range before writing.
 enum RangeTest : uint8_t {
     RANGE_NONE,      // no test
@@ -87,7 +79,7 @@ static int segment_fixup_kind(const char* text) {
 static void place_segment_fixup(uint32_t address, int kind) {
     if (current_pass != PASS_FINAL) return;
     if (memory_model != MODEL_SMALL) {
-        report_error(FIXUP_IN_COM);
+        report_error(PASS_SEL_FINAL | ERR_NOT_IN_COM);
         return;
     }
     add_segment_fixup(address, static_cast<uint8_t>(kind));
@@ -124,13 +116,13 @@ static bool write_operand(const DataForm& form, int field) {
     int fixup = segment_fixup_kind(text);
     if (fixup >= 0) segment_fixup_placed = true;
     if (form.range_test == RANGE_EVERY && !in_range(form, expr_value)) {
-        report_error(ILLEGAL_SIZE);
+        report_error(ERR_ILLEGAL_SIZE);
         return false;
     }
     int real = real_index(expr_type);
     if (real >= 0 && form.reals[real] != REAL_AS_INTEGER) {
         if (form.reals[real] == REAL_REFUSED) {
-            report_error(ILLEGAL_SIZE);
+            report_error(ERR_ILLEGAL_SIZE);
             *current_counter += form.item_size;
             return true;
         }
@@ -142,7 +134,7 @@ static bool write_operand(const DataForm& form, int field) {
     bool integer = form.needs_imm8 ? (expr_type & CLASS_IMM8) != 0 : (expr_type & (CLASS_IMM | CLASS_MEM)) != 0;
     if (integer) {
         if (form.range_test == RANGE_INTEGERS && !in_range(form, expr_value)) {
-            report_error(ILLEGAL_SIZE);
+            report_error(ERR_ILLEGAL_SIZE);
             return false;
         }
         if (fixup >= 0 && form.item_size >= 2) place_segment_fixup(*current_counter, fixup);
@@ -164,12 +156,12 @@ static bool write_operand(const DataForm& form, int field) {
 // The walk over the operand fields shared by DB .. DT.
 static void define_items(const DataForm& form) {
     if (token_fields[2][0] == '\0') {
-        report_error(OPERAND_EXPECTED);
+        report_error(ERR_OPERAND_EXPECTED);
         return;
     }
     for (int field = 2; field < TOKEN_FIELD_COUNT && token_fields[field][0] != '\0'; field++) {
         if (!evaluate_directive_operand(field, true)) {
-            report_error(TYPE_ILLEGAL);
+            report_error(ERR_TYPE_ILLEGAL);
             continue;
         }
         if (!write_operand(form, field)) return;
@@ -193,13 +185,13 @@ int dup_item_size(int64_t value) {
 }
 
 void define_dup_block() {
-    if (op1_value == 0) report_error(DUP_COUNT_ZERO);
+    if (op1_value == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_DUP_COUNT_ZERO);
     int64_t value = (op2_type == CLASS_NONE) ? 0 : op2_value;
     int size = dup_item_size(value);
     // The count is tested, advanced and written as the same 64-bit number.
     uint64_t count = static_cast<uint64_t>(op1_value);
     if (size == 0 || count > DUP_COUNT_LIMIT) {
-        report_error(BAD_DUP);
+        report_error(PASS_SEL_FINAL | ERR_DUP_VALUE);
         return;
     }
     *current_counter += static_cast<uint32_t>(count * static_cast<uint64_t>(size));

@@ -85,7 +85,7 @@ static void set_popad_workaround() {
         popad_workaround = (expr_value > 0);
     } else if (expr_type == CLASS_NONE) {
         popad_workaround = true;
-        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_POPADBUG_NO_OPERAND);
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_POPADBUG_NO_OPERAND);
     }
 }
 
@@ -267,10 +267,9 @@ static const DirectiveHandler directive_handlers[] = {
 static_assert(sizeof directive_handlers / sizeof directive_handlers[0] == DIRECTIVE_KIND_COUNT,
               "one handler per DirectiveKind");
 
-
 void dispatch_directive(uint8_t kind) {
     if (kind >= DIRECTIVE_KIND_COUNT || directive_handlers[kind] == nullptr) {
-        report_error(INTERNAL_ERROR);
+        report_error(ERR_INTERNAL_ERROR);
         return;
     }
     directive_handlers[kind](kind);

@@ -240,7 +240,7 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
             put_dword(ins, static_cast<uint32_t>(distance - 4));
         else
             put_word(ins, static_cast<uint16_t>(distance - 2));
-        if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_USE_SHORT_JUMP);
+        if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
         return;
     }
     if (!fits_signed_byte(distance) && current_pass == PASS_FINAL && !jumps_enabled) {
@@ -260,7 +260,7 @@ void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
         distance = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(op1_value) - after));
         put_word(ins, static_cast<uint16_t>(distance));
     }
-    if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_USE_SHORT_JUMP);
+    if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
 }
 
 // ---- immediates ----

@@ -23,7 +23,7 @@ bool write_error_reported;  // a failed write was reported (once per run)
 void report_error(ErrorCode code) {
     if (cond_stack[cond_depth] == 0) return;
     int n = code & 0xFF;
-    if (n > INTERNAL_ERROR) n = INTERNAL_ERROR;
+    if (n > ERR_INTERNAL_ERROR) n = ERR_INTERNAL_ERROR;
     if (no_shift_diagnostics && n == 0x35) return;
     int selector = (code >> 8) & 0x7F;
     if (selector == (PASS_SEL_FINAL >> 8) && current_pass != PASS_FINAL) return;
@@ -39,7 +39,7 @@ void report_error(ErrorCode code) {
     if (listing_active && current_pass == PASS_FINAL && list_file)
         fprintf(list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
     printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);
-    if (n == INTERNAL_ERROR) {
+    if (n == ERR_INTERNAL_ERROR) {
         printf(msg_internal_error, code_counter, file.line, line_text);
         fputs(msg_internal_error_tail, stdout);
     }
@@ -47,7 +47,7 @@ void report_error(ErrorCode code) {
 
 void fail_internal(const char* why) {
     fprintf(stderr, "\ninternal: %s", why);
-    report_error(INTERNAL_ERROR);
+    report_error(ERR_INTERNAL_ERROR);
 }
 
 void report_write_error() {

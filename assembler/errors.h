@@ -13,7 +13,6 @@ using ErrorCode = uint16_t;
 constexpr ErrorCode PASS_SEL_FINAL = 0x7F00;
 constexpr ErrorCode PASS_SEL_FIRST = 0x3F00;
 constexpr ErrorCode ERROR_DIAGNOSTIC = 0x8000;
-constexpr uint8_t INTERNAL_ERROR = 0x99;
 
 // Prints and counts one error or diagnostic under the rules of the selector,
 // the conditional level and the options /d and /z.

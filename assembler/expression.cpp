@@ -47,15 +47,12 @@
 
 #include "errors.h"
 #include "literals.h"
+#include "messages.h"
 #include "struct_operands.h"
 #include "state.h"
 #include "symbols.h"
 
 namespace {
-
-constexpr ErrorCode DIAG_SHIFT_BY_ZERO = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x35;
-constexpr ErrorCode DIAG_XOR_BY_ZERO = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x36;
-constexpr ErrorCode ERROR_SYMBOL_MATH_IN_OBJ = PASS_SEL_FINAL | 0x37;
 
 constexpr int64_t UNDEFINED_PASS1_VALUE = 0x100;  // a name not yet defined, in pass 1
 // Deeper nesting of groups and prefix operators than any operand field can
@@ -465,7 +462,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         last = token;
         ++count;
     }
-    if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) report_error(ERROR_SYMBOL_MATH_IN_OBJ);
+    if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
     *position = p;
     return EXPR_OK;
 }
@@ -610,14 +607,14 @@ uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
         break;
     case TOKEN_XOR: {
         const int64_t y = as_integer(b);
-        if (y == 0) report_error(DIAG_XOR_BY_ZERO);
+        if (y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_XOR_BY_ZERO);
         *a = integer_value(as_integer(*a) ^ y);
         break;
     }
     case TOKEN_SHIFT_LEFT: case TOKEN_SHIFT_RIGHT: {
         const int64_t x = as_integer(*a);
         const int64_t y = as_integer(b);
-        if (x == 0 || y == 0) report_error(DIAG_SHIFT_BY_ZERO);
+        if (x == 0 || y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_SHIFT_BY_ZERO);
         const int count = static_cast<int>(y & 63);
         *a = integer_value(kind == TOKEN_SHIFT_LEFT ? wrap(static_cast<uint64_t>(x) << count)
                                                     : x >> count);

@@ -8,12 +8,14 @@
 #pragma once
 #include <cstdint>
 
+#include "messages.h"
+
 // Result codes of an evaluation; a code other than EXPR_OK is reported as it
 // stands (error number in the low byte, every pass).
 constexpr uint16_t EXPR_OK = 0x100;
-constexpr uint16_t EXPR_SYNTAX_ERROR = 0x122;
-constexpr uint16_t EXPR_DIVIDE_BY_ZERO = 0x12F;
-constexpr uint16_t EXPR_NO_MEMORY = 0x108;
+constexpr uint16_t EXPR_SYNTAX_ERROR = 0x100 | ERR_SYNTAX;
+constexpr uint16_t EXPR_DIVIDE_BY_ZERO = 0x100 | ERR_DIVISION_BY_ZERO;
+constexpr uint16_t EXPR_NO_MEMORY = 0x100 | ERR_WRITING_SOURCE;
 
 // An operand of the evaluation and its result.
 struct ExprValue {

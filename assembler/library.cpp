@@ -24,14 +24,6 @@
 
 namespace {
 
-constexpr ErrorCode ERR_LIBRARY_OPEN = 0x0A;
-constexpr ErrorCode ERR_LIBRARY_READ = 0x0B;
-constexpr ErrorCode ERR_NEEDS_HIGHER_CPU = 0x71;
-constexpr ErrorCode ERR_NOT_IN_LIBRARY = 0x7B;
-constexpr ErrorCode ERR_LIBRARY_FORMAT = 0x8C;
-constexpr ErrorCode ERR_LIBRARY_CHECK_BYTE = 0x8D;
-constexpr ErrorCode ERR_TOO_MANY_ROUTINES = 0x6E;  // too many public/externals
-
 constexpr uint32_t COPY_PIECE = 0x7FFF;  // bytes read from the library at a time
 
 uint8_t copy_buffer[COPY_PIECE];
@@ -190,7 +182,7 @@ int use_library_routine(SymbolEntry* symbol, bool* first_use) {
     for (int i = 0; i < library_routine_count; ++i)
         if (strcmp(library_routines[i].name, symbol->name) == 0) return i;
     if (library_routine_count >= LIBRARY_ROUTINE_LIMIT) {
-        report_error(ERR_TOO_MANY_ROUTINES);
+        report_error(ERR_TOO_MANY_EXTERNALS);
         return -1;
     }
     LibraryRoutine& routine = library_routines[library_routine_count];

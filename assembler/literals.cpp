@@ -18,15 +18,10 @@
 #include <cstring>
 
 #include "errors.h"
+#include "messages.h"
 #include "state.h"
 
 namespace {
-
-constexpr ErrorCode ERROR_IMMEDIATE_TOO_LARGE = PASS_SEL_FINAL | 0x30;
-constexpr ErrorCode ERROR_HEX_LEADING_LETTER = PASS_SEL_FINAL | 0x33;
-constexpr ErrorCode ERROR_TOO_MANY_PERIODS = 0x44;
-constexpr ErrorCode ERROR_INVALID_REAL_CHAR = 0x45;
-constexpr ErrorCode ERROR_REAL_OVERFLOW = 0x46;
 
 constexpr int MAX_SIGNIFICANT_DIGITS = 28;
 constexpr int MANTISSA_BITS = 96;
@@ -70,13 +65,13 @@ bool read_digits(const char* begin, const char* end, int radix, uint64_t* value)
         if (d < 0) return false;
         if (radix == 10) {
             if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / 10) {
-                report_error(ERROR_IMMEDIATE_TOO_LARGE);
+                report_error(PASS_SEL_FINAL | ERR_IMMEDIATE_TOO_LARGE);
                 return false;
             }
             v = v * 10 + static_cast<uint64_t>(d);
         } else {
             if (v & lost_bits) {
-                report_error(ERROR_IMMEDIATE_TOO_LARGE);
+                report_error(PASS_SEL_FINAL | ERR_IMMEDIATE_TOO_LARGE);
                 return false;
             }
             const int shift = radix == 2 ? 1 : radix == 8 ? 3 : 4;
@@ -155,7 +150,7 @@ bool round_to_format(const char* text, const RealFormat& f, RoundedReal* r) {
     if (mantissa_is_zero(m)) return true;
     const int64_t e = static_cast<int64_t>(x) - 1;
     if (e > f.emax) {
-        report_error(ERROR_REAL_OVERFLOW);
+        report_error(ERR_REAL_OVERFLOW);
         return false;
     }
     const uint64_t high = mantissa_high64(m);
@@ -242,7 +237,7 @@ bool parse_integer_literal(const char* text) {
         const char* p = text;
         while (*p == '+' || *p == '-') ++p;
         if (isalpha(static_cast<unsigned char>(*p))) {
-            report_error(ERROR_HEX_LEADING_LETTER);
+            report_error(PASS_SEL_FINAL | ERR_HEX_LEADING_LETTER);
             return false;
         }
     }
@@ -316,7 +311,7 @@ bool decimal_to_mantissa96(const char* text, Mantissa96* m, int32_t* x) {
         }
         if (c == '.') {
             if (point) {
-                report_error(ERROR_TOO_MANY_PERIODS);
+                report_error(ERR_TOO_MANY_PERIODS);
                 return false;
             }
             point = true;
@@ -327,7 +322,7 @@ bool decimal_to_mantissa96(const char* text, Mantissa96* m, int32_t* x) {
             if (count < MAX_SIGNIFICANT_DIGITS) digits[count++] = static_cast<uint8_t>(c - '0');
             if (!point) ++d;
         } else {
-            report_error(ERROR_INVALID_REAL_CHAR);
+            report_error(ERR_INVALID_REAL_CHAR);
             return false;
         }
     }

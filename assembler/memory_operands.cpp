@@ -18,6 +18,7 @@
 
 #include "code_buffer.h"
 #include "errors.h"
+#include "messages.h"
 #include "mnemonic_table.h"
 #include "literals.h"
 #include "state.h"
@@ -25,14 +26,6 @@
 #include "symbols.h"
 
 namespace {
-
-constexpr ErrorCode ERROR_SYMBOL_NOT_DEFINED = PASS_SEL_FINAL | 0x21;
-constexpr ErrorCode ERROR_SYNTAX = 0x22;
-constexpr ErrorCode ERROR_SYNTAX_FINAL = PASS_SEL_FINAL | 0x22;
-constexpr ErrorCode ERROR_INDEX_OR_BASE = PASS_SEL_FINAL | 0x3E;
-constexpr ErrorCode ERROR_OVERRIDE_LETTER = PASS_SEL_FINAL | 0x60;
-constexpr ErrorCode ERROR_NEEDS_386 = 0x80;
-constexpr ErrorCode DIAG_DS_OVERRIDE = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x13;
 
 constexpr uint16_t CPU_386_OR_LATER = CPU_386 | CPU_386P | CPU_486 | CPU_586;
 constexpr int64_t FORWARD_LABEL_VALUE = 0x100;  // a label's stand-in in pass 1
@@ -216,7 +209,7 @@ bool add_undefined_term(MemoryParse* parse, const char* term) {
         parse->accumulated |= CLASS_MEM;
         return true;
     }
-    report_error(ERROR_SYMBOL_NOT_DEFINED);
+    report_error(PASS_SEL_FINAL | ERR_SYMBOL_NOT_DEFINED);
     // The name completes the message on the console (not in the listing).
     if (cond_stack[cond_depth] != 0) fputs(term, stdout);
     expr_type = CLASS_MEM | CLASS_NEAR;
@@ -227,7 +220,7 @@ bool add_undefined_term(MemoryParse* parse, const char* term) {
 bool add_memory_term(MemoryParse* parse, char* term) {
     if (read_scale_term(term, parse)) return true;
     if (term[0] == '-' && term[1] == '\0') {
-        report_error(ERROR_SYNTAX);
+        report_error(ERR_SYNTAX);
         return true;
     }
 
@@ -259,7 +252,7 @@ bool add_memory_term(MemoryParse* parse, char* term) {
         }
         if (symbol.type & CLASS_RM) {
             // A general register cannot address memory in 16-bit code ([AX], [CL]).
-            if (symbol.value >= 0xC0 && !(symbol.type & CLASS_32)) report_error(ERROR_INDEX_OR_BASE);
+            if (symbol.value >= 0xC0 && !(symbol.type & CLASS_32)) report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
             add_register_term(parse, symbol.type, symbol.value);
             return true;
         }
@@ -353,7 +346,7 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
     while (next_memory_term(text, &pos, first, &term)) {
         first = false;
         if (term.overflow) {
-            report_error(ERROR_SYNTAX_FINAL);
+            report_error(PASS_SEL_FINAL | ERR_SYNTAX);
             expr_type = CLASS_MEM | CLASS_NEAR;
             return false;
         }
@@ -382,7 +375,7 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
         mem_reg_count = static_cast<uint16_t>(parse.register_count);
         if (!set_rm_code_32(&parse)) {
             // Encoded as [EAX], so that both passes give the same size.
-            report_error(ERROR_INDEX_OR_BASE);
+            report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
             rm_code = 0;
             mem_reg_count = 1;
             sib_scale = 0;
@@ -390,7 +383,7 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
     } else {
         int rm = rm_code_16(&parse);
         if (rm < 0) {
-            report_error(ERROR_INDEX_OR_BASE);
+            report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
             rm = 0;
         }
         expr_value = rm;
@@ -420,13 +413,13 @@ void apply_segment_override(char* field) {
         case 'F':
         case 'G':
             if (!(cpu_mask & CPU_386_OR_LATER)) {
-                report_error(ERROR_NEEDS_386);
+                report_error(ERR_NEEDS_386);
                 return;
             }
             prefix = field[0] == 'F' ? 0x64 : 0x65;
             break;
         default:
-            report_error(ERROR_OVERRIDE_LETTER);
+            report_error(PASS_SEL_FINAL | ERR_OVERRIDE_LENGTH);
             return;
     }
 
@@ -448,7 +441,7 @@ void apply_segment_override(char* field) {
                 stack_base = true;
             }
         }
-        if (!stack_base) report_error(DIAG_DS_OVERRIDE);
+        if (!stack_base) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_DS_OVERRIDE);
     }
 
     emit_byte(prefix);

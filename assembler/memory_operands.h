@@ -28,7 +28,6 @@
 #pragma once
 #include <cstdint>
 
-
 // Size of the buffer one term of a memory operand is collected in.
 constexpr int MEMORY_TERM_SIZE = 256;
 

@@ -20,14 +20,12 @@
 
 #include "code_buffer.h"
 #include "errors.h"
+#include "messages.h"
 #include "omf_record.h"
 #include "state.h"
 #include "symbols.h"
 
 namespace {
-
-constexpr ErrorCode ERR_TOO_MANY_RECORDS = PASS_SEL_FINAL | 0x1A;  // segment near 64k limit
-constexpr ErrorCode ERR_SEGMENT_PAST_64K = PASS_SEL_FINAL | 0x1A;
 
 // ACBP bytes: paragraph-aligned public segment, and the stack segment.
 constexpr uint8_t ACBP_PUBLIC = 0x68;
@@ -232,7 +230,7 @@ void start_ledata_record(uint8_t segment_index, uint32_t offset) {
         ++ledata_patch_count;
     } else if (previous_had_slot) {
         // Once, for the first record the list cannot hold.
-        report_error(ERR_TOO_MANY_RECORDS);
+        report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
     }
     // Type, length 0 (patched at the end), segment index, offset.
     const uint8_t head[6] = {OMF_LEDATA, 0, 0, segdef_index(segment_index), (uint8_t)offset, (uint8_t)(offset >> 8)};
@@ -367,7 +365,7 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
         // FFFFh or beyond would give a wrapped length and records that
         // overwrite the segment's start.
         if (from + take > 0xFFFF && !segment_limit_reported) {
-            report_error(ERR_SEGMENT_PAST_64K);
+            report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
             segment_limit_reported = true;
         }
         write_target_bytes(bytes, take);

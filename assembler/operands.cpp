@@ -15,15 +15,12 @@
 #include "library.h"
 #include "literals.h"
 #include "memory_operands.h"
+#include "messages.h"
 #include "state.h"
 #include "struct_operands.h"
 #include "symbols.h"
 
 namespace {
-
-constexpr ErrorCode ERROR_ILLEGAL_SIZE = PASS_SEL_FINAL | 0x17;
-constexpr ErrorCode ERROR_TYPE_ILLEGAL = PASS_SEL_FINAL | 0x23;
-constexpr ErrorCode ERROR_MATH_IN_OFFSET = PASS_SEL_FIRST | 0x39;
 
 constexpr OperandClass UNKNOWN_OPERAND = CLASS_MEM | CLASS_NEAR;  // 1080h
 constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 | CLASS_IMM;
@@ -62,7 +59,7 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
     evaluate_operand(token_fields[field_index], field_index, false);
     offset_check_enabled = true;
     if (!(expr_type & LOW_HIGH_ARGUMENT)) {
-        report_error(ERROR_TYPE_ILLEGAL);
+        report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
         return false;
     }
 
@@ -137,7 +134,7 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
         if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
             static_cast<uint64_t>(symbol_table[found_symbol].value) > 0xFFFF) {
             // MOV AX,OFFSET X with X above 64 KB.
-            report_error(ERROR_ILLEGAL_SIZE);
+            report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         }
     }
 
@@ -163,7 +160,7 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
     }
     const SymbolEntry& symbol = symbol_table[found_symbol];
     if (!(symbol.type & (CLASS_MEM | CLASS_NEAR))) {
-        report_error(ERROR_TYPE_ILLEGAL);
+        report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
         expr_value = 0;
         return Step::FAILED;
     }
@@ -215,7 +212,7 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
         if (offset == Step::FAILED) return false;
         if (offset == Step::TAKEN) {
             if (evaluate_paren_expression(token_fields[field_index])) {
-                report_error(ERROR_MATH_IN_OFFSET);
+                report_error(PASS_SEL_FIRST | ERR_MATH_IN_OFFSET);
                 return false;
             }
             return true;

@@ -31,31 +31,6 @@
 
 namespace {
 
-// The errors reported here, each with the passes it is counted in.
-constexpr ErrorCode PROC_LABEL_TOO_LONG = PASS_SEL_FINAL | 0x11;
-constexpr ErrorCode PROC_NESTED = PASS_SEL_FINAL | 0x57;
-constexpr ErrorCode NEAR_FAR_EXPECTED = PASS_SEL_FINAL | 0x77;
-constexpr ErrorCode USES_NEEDS_186 = 0x7D;
-constexpr ErrorCode USES_NEEDS_386 = 0x80;
-constexpr ErrorCode USES_UNDEFINED = 0x21;
-constexpr ErrorCode USES_TYPE_ILLEGAL = ERR_TYPE_ILLEGAL;
-constexpr ErrorCode EPILOGUE_FULL = PASS_SEL_FINAL | ERR_DATA_TOO_LONG;
-constexpr ErrorCode NEED_RET = PASS_SEL_FINAL | 0x72;
-constexpr ErrorCode ENDP_WITHOUT_PROC = 0x75;
-constexpr ErrorCode ENDP_LABEL_DIFFERS = 0x93;
-constexpr ErrorCode ENDP_FORWARD_PENDING = PASS_SEL_FIRST | 0x94;
-constexpr ErrorCode STRUCT_NEEDS_MODEL = PASS_SEL_FIRST | ERR_NEED_MODEL;
-constexpr ErrorCode STRUCT_DEFINED_TWICE = PASS_SEL_FIRST | 0x26;
-constexpr ErrorCode STRUCT_TABLE_FULL = PASS_SEL_FIRST | ERR_SYMBOL_POOL_FULL;
-constexpr ErrorCode STRUCT_END_OF_FILE = PASS_SEL_FIRST | ERR_NO_END;
-constexpr ErrorCode STRUCT_NAME_TOO_LONG = PASS_SEL_FIRST | 0x11;  // also member and label.member names
-constexpr ErrorCode ENDS_IN_UNION = PASS_SEL_FIRST | 0x58;
-constexpr ErrorCode MEMBER_DEFINED_TWICE = PASS_SEL_FIRST | 0x1F;
-constexpr ErrorCode MEMBER_SIZE_ILLEGAL = PASS_SEL_FIRST | ERR_ILLEGAL_SIZE;
-constexpr ErrorCode MEMBER_TYPE_UNKNOWN = PASS_SEL_FIRST | 0x1D;
-constexpr ErrorCode STRUCT_UNKNOWN_OR_VALUE = 0x59;  // unknown structure, or a value too large
-constexpr ErrorCode UNION_VALUE = 0x56;
-
 constexpr uint8_t MEMBER_IN_UNION = 0x01;  // StructEntry flags of a member row
 constexpr int NAME_FIELD_SIZE = sizeof(StructEntry{}.name);
 constexpr int FIRST_USES_FIELD = 4;        // USES entries and ST values begin in field 4
@@ -117,7 +92,7 @@ constexpr SegmentSave segment_saves[6] = {
 // (nothing emitted) when the restore code does not fit into proc_epilogue.
 bool save_and_record(const CodeBytes& save, const CodeBytes& restore) {
     if (proc_epilogue_length + restore.length > PROC_EPILOGUE_SIZE) {
-        report_error(EPILOGUE_FULL);
+        report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
         return false;
     }
     for (int i = 0; i < save.length; ++i) emit_byte(save.bytes[i]);
@@ -129,7 +104,7 @@ bool save_and_record(const CodeBytes& save, const CodeBytes& restore) {
 // One of ALL, ALLF, ALLD, ALLDF. True: the list goes on.
 bool save_block(const BlockSave& block) {
     if (!(cpu_mask & block.level)) {
-        report_error(block.level == CPU_186 ? USES_NEEDS_186 : USES_NEEDS_386);
+        report_error(block.level == CPU_186 ? ERR_NEEDS_186 : ERR_NEEDS_386);
         return true;
     }
     CodeBytes restore = pmode ? block.restore32 : block.restore16;
@@ -140,20 +115,20 @@ bool save_block(const BlockSave& block) {
 // A register entry of a USES list. True: the list goes on.
 bool save_register(const char* name) {
     if (!find_symbol(name)) {
-        report_error(USES_UNDEFINED);
+        report_error(ERR_SYMBOL_NOT_DEFINED);
         fputs(name, stdout);
         return false;
     }
     const SymbolEntry& s = symbol_table[found_symbol & 0xFFFF];
     if (!(s.type & (CLASS_REG16 | CLASS_SREG)) || !strcmp(name, "SP") || !strcmp(name, "SS") ||
         !strcmp(name, "CS")) {
-        report_error(USES_TYPE_ILLEGAL);
+        report_error(ERR_TYPE_ILLEGAL);
         return false;
     }
     int r = (s.reg_field >> 3) & 7;
     if (s.type & CLASS_SREG) {
         if (r >= 6 || segment_saves[r].save.length == 0) {
-            report_error(USES_TYPE_ILLEGAL);
+            report_error(ERR_TYPE_ILLEGAL);
             return false;
         }
         return save_and_record(segment_saves[r].save, segment_saves[r].restore);
@@ -228,15 +203,15 @@ uint16_t member_size() {
     for (const auto& s : sizes)
         if (field_is(1, s.name)) return s.size;
     if (!field_is(1, "DUP")) {
-        report_error(MEMBER_TYPE_UNKNOWN);
+        report_error(PASS_SEL_FIRST | ERR_UNKNOWN_TYPE);
         return 0;
     }
     if (!evaluate_operand(token_fields[2], 2, false)) {
-        report_error(MEMBER_TYPE_UNKNOWN);
+        report_error(PASS_SEL_FIRST | ERR_UNKNOWN_TYPE);
         return 0;
     }
     if (!(expr_type & CLASS_IMM) || expr_value < 1 || expr_value > 0xFFFF) {
-        report_error(MEMBER_SIZE_ILLEGAL);
+        report_error(PASS_SEL_FIRST | ERR_ILLEGAL_SIZE);
         return 0;
     }
     return (uint16_t)expr_value;
@@ -251,7 +226,7 @@ void read_structure_body(int head, bool failed) {
     uint16_t union_max = 0;
     for (;;) {
         if (read_source_line() < 0) {
-            report_error(STRUCT_END_OF_FILE);
+            report_error(PASS_SEL_FIRST | ERR_NO_END);
             return;
         }
         if (!tokenize_line(false)) continue;
@@ -266,7 +241,7 @@ void read_structure_body(int head, bool failed) {
             continue;
         }
         if (field_is(1, "ENDS")) {
-            if (in_union) report_error(ENDS_IN_UNION);
+            if (in_union) report_error(PASS_SEL_FIRST | ERR_ENDS_IN_UNION);
             if (!failed) struct_count = (uint16_t)(head + 1 + st.count_or_offset);
             return;
         }
@@ -276,13 +251,13 @@ void read_structure_body(int head, bool failed) {
         }
         int row = head + 1 + st.count_or_offset;
         if (row >= STRUCT_TABLE_SIZE) {
-            report_error(STRUCT_TABLE_FULL);
+            report_error(PASS_SEL_FIRST | ERR_SYMBOL_POOL_FULL);
             return;
         }
-        if (member_defined(head, token_fields[0])) report_error(MEMBER_DEFINED_TWICE);
+        if (member_defined(head, token_fields[0])) report_error(PASS_SEL_FIRST | ERR_MULTI_DEFINED);
         StructEntry& m = struct_table[row];
         if (!copy_name(m.name, token_fields[0])) {
-            report_error(STRUCT_NAME_TOO_LONG);
+            report_error(PASS_SEL_FIRST | ERR_STRING_TOO_LONG);
             failed = true;
             continue;
         }
@@ -294,7 +269,7 @@ void read_structure_body(int head, bool failed) {
         // Sizes and offsets are 16-bit: a member that would end past FFFFh
         // would wrap the structure's size and the offsets after it.
         if (st.size + size > 0xFFFF) {
-            report_error(MEMBER_SIZE_ILLEGAL);
+            report_error(PASS_SEL_FIRST | ERR_ILLEGAL_SIZE);
             failed = true;
             continue;
         }
@@ -326,7 +301,7 @@ void define_member_label(const char* label, const char* member) {
     size_t label_length = strlen(label);
     size_t member_length = strlen(member);
     if (label_length + 1 + member_length >= sizeof name) {
-        report_error(STRUCT_NAME_TOO_LONG);
+        report_error(PASS_SEL_FIRST | ERR_STRING_TOO_LONG);
         return;
     }
     memcpy(name, label, label_length);
@@ -358,7 +333,7 @@ void emit_member_value(char* field, int field_index, uint16_t size) {
     int64_t value = expr_value;
     for (uint32_t i = 0; i < size; ++i) emit_byte((uint8_t)(value >> (i < 8 ? 8 * i : 63)));
     int shift = size < 8 ? 8 * size : 63;
-    if ((value >> shift) != 0) report_error(STRUCT_UNKNOWN_OR_VALUE);
+    if ((value >> shift) != 0) report_error(ERR_STRUCT_ERROR);
 }
 
 // The member at `i` ends its UNION block: the next member is outside a
@@ -376,14 +351,14 @@ void begin_procedure() {
     ret_seen = 0;
     proc_epilogue_length = 0;
     local_anon_label_seen = false;
-    if (!copy_name(proc_label, token_fields[0])) report_error(PROC_LABEL_TOO_LONG);
+    if (!copy_name(proc_label, token_fields[0])) report_error(PASS_SEL_FINAL | ERR_STRING_TOO_LONG);
     if (in_proc) {
-        report_error(PROC_NESTED);
+        report_error(PASS_SEL_FINAL | ERR_NESTING_TOO_DEEP);
         return;
     }
     in_proc = 1;
     if (!field_is(2, "NEAR") && !field_is(2, "FAR")) {
-        report_error(NEAR_FAR_EXPECTED);
+        report_error(PASS_SEL_FINAL | ERR_NEAR_FAR_EXPECTED);
         return;
     }
     if (!uses_list_given()) return;
@@ -405,17 +380,17 @@ void emit_proc_epilogue() {
 
 void end_procedure() {
     if (!ret_seen) {
-        report_error(NEED_RET);
+        report_error(PASS_SEL_FINAL | ERR_NEED_RET);
         return;
     }
     if (in_proc)
         in_proc = 0;
     else
-        report_error(ENDP_WITHOUT_PROC);
+        report_error(ERR_ENDP_WITHOUT_PROC);
     // proc_label holds at most 127 characters of a longer PROC label.
     if (token_fields[0][0] && strncmp(token_fields[0], proc_label, PROC_LABEL_SIZE - 1) != 0)
-        report_error(ENDP_LABEL_DIFFERS);
-    if (forward_label_pending == anon_label_count) report_error(ENDP_FORWARD_PENDING);
+        report_error(ERR_ENDP_LABEL_DIFFERS);
+    if (forward_label_pending == anon_label_count) report_error(PASS_SEL_FIRST | ERR_ENDP_FORWARD_PENDING);
 }
 
 void define_struct() {
@@ -423,19 +398,19 @@ void define_struct() {
         list_structure_body();
         return;
     }
-    if (!(segment_state & SEG_MODEL_GIVEN)) report_error(STRUCT_NEEDS_MODEL);
+    if (!(segment_state & SEG_MODEL_GIVEN)) report_error(PASS_SEL_FIRST | ERR_NEED_MODEL);
     take_back_line_label();
     if (find_structure(token_fields[0]) >= 0) {
-        report_error(STRUCT_DEFINED_TWICE);
+        report_error(PASS_SEL_FIRST | ERR_ALREADY_DEFINED);
         return;
     }
     if (struct_count >= STRUCT_TABLE_SIZE) {
-        report_error(STRUCT_TABLE_FULL);
+        report_error(PASS_SEL_FIRST | ERR_SYMBOL_POOL_FULL);
         return;
     }
     StructEntry& st = struct_table[struct_count];
     bool name_fits = copy_name(st.name, token_fields[0]);
-    if (!name_fits) report_error(STRUCT_NAME_TOO_LONG);
+    if (!name_fits) report_error(PASS_SEL_FIRST | ERR_STRING_TOO_LONG);
     st.size = 0;
     st.count_or_offset = 0;
     st.flags = 0;
@@ -445,7 +420,7 @@ void define_struct() {
 void emit_struct_instance() {
     int head = find_structure(token_fields[2]);
     if (head < 0) {
-        report_error(STRUCT_UNKNOWN_OR_VALUE);
+        report_error(ERR_STRUCT_ERROR);
         return;
     }
     int members = member_count(head);
@@ -465,7 +440,7 @@ void emit_struct_instance() {
             continue;
         }
         // A union is written as one block of zeros at its last member.
-        if (value_given) report_error(UNION_VALUE);
+        if (value_given) report_error(ERR_UNION_VALUE);
         if (m.size > union_size) union_size = m.size;
         if (ends_union(head, i, members)) {
             emit_zeros(union_size);

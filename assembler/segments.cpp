@@ -45,21 +45,7 @@ const uint8_t exit_code_stub[EXIT_CODE_STUB_SIZE] = {0xB8, 0x00, 0x4C, 0xCD, 0x2
 constexpr int STUB_SIZE_BX = 6;
 constexpr int STUB_SIZE_SP = 19;
 
-// The errors of this file and the passes they are reported in.
-constexpr ErrorCode ILLEGAL_ALIGNMENT = PASS_SEL_FINAL | ERR_ILLEGAL_ALIGNMENT;
-constexpr ErrorCode BAD_CHECKSUM = PASS_SEL_FINAL | ERR_ILLEGAL_SIZE;
-constexpr ErrorCode STUB_BEYOND_64K = PASS_SEL_FINAL | ERR_SEGMENT_LIMIT;
-constexpr ErrorCode NO_MODEL_NAMED = PASS_SEL_FINAL | ERR_SYNTAX;
-constexpr ErrorCode OUTSIDE_SEGMENT = PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT;
-constexpr ErrorCode START_NOT_AT_ORIGIN = ERR_START_NOT_AT_ORIGIN;  // every pass
-constexpr ErrorCode ORG_BACKWARD = PASS_SEL_FINAL | ERR_FORWARD_ONLY;
-constexpr ErrorCode ORG_FILL_TOO_LONG = PASS_SEL_FINAL | ERR_SEGMENT_LIMIT;
 constexpr uint32_t ORG_FILL_LIMIT = 0x200000;  // filler bytes one ORG may emit, as many as one DUP
-constexpr ErrorCode BAD_STACK_SIZE = PASS_SEL_FINAL | ERR_STACK_SIZE;
-constexpr ErrorCode DATA_IN_COM = PASS_SEL_FIRST | ERR_NOT_IN_COM;
-constexpr ErrorCode MODEL_NEEDED = PASS_SEL_FINAL | ERR_NEED_MODEL;
-constexpr ErrorCode UNKNOWN_MODEL = PASS_SEL_FINAL | ERR_UNKNOWN_MODEL;
-constexpr ErrorCode DOSSEG_IN_COM = PASS_SEL_FINAL | ERR_OBJ_ONLY;
 
 static void emit_bytes(const uint8_t* bytes, int count) {
     for (int i = 0; i < count; i++) emit_byte(bytes[i]);
@@ -96,7 +82,7 @@ static void rewrite_target_bytes(uint32_t position, const uint8_t* bytes, uint32
 // the row would refuse it; memory_model stays as it was.
 void select_memory_model() {
     if ((op1_type & CLASS_REG8) == 0) {
-        report_error(NO_MODEL_NAMED);
+        report_error(PASS_SEL_FINAL | ERR_SYNTAX);
         return;
     }
     uint8_t model = static_cast<uint8_t>(symbol_table[found_symbol & 0xFFFF].value);
@@ -112,7 +98,7 @@ void select_memory_model() {
         data_counter = 0;
         break;
     default:
-        report_error(UNKNOWN_MODEL);
+        report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL);
         break;
     }
 }
@@ -131,7 +117,7 @@ static void switch_ledata_record(uint8_t active_bit, uint8_t segment_index, uint
 
 void enter_code_segment() {
     if ((segment_state & SEG_MODEL_GIVEN) == 0) {
-        report_error(MODEL_NEEDED);
+        report_error(PASS_SEL_FINAL | ERR_NEED_MODEL);
         return;
     }
     switch_ledata_record(SEG_CODE_ACTIVE, 1, code_counter);
@@ -141,10 +127,10 @@ void enter_code_segment() {
 
 void enter_data_segment() {
     if ((segment_state & SEG_MODEL_GIVEN) == 0) {
-        report_error(MODEL_NEEDED);
+        report_error(PASS_SEL_FINAL | ERR_NEED_MODEL);
         return;
     }
-    if (memory_model == MODEL_TINY) report_error(DATA_IN_COM);
+    if (memory_model == MODEL_TINY) report_error(PASS_SEL_FIRST | ERR_NOT_IN_COM);
     switch_ledata_record(SEG_DATA_ACTIVE, 2, data_counter);
     current_counter = &data_counter;
     segment_state = static_cast<uint8_t>((segment_state & ~SEG_CODE_ACTIVE) | SEG_DATA_ACTIVE | SEG_DATA_USED);
@@ -157,7 +143,7 @@ void enter_data_segment() {
 // stub's mov sp cannot hold: they are refused like any other bad size.
 void set_stack_size() {
     if ((segment_state & SEG_MODEL_GIVEN) == 0) {
-        report_error(MODEL_NEEDED);
+        report_error(PASS_SEL_FINAL | ERR_NEED_MODEL);
         return;
     }
     segment_state |= SEG_STACK_GIVEN;
@@ -167,7 +153,7 @@ void set_stack_size() {
     } else if ((expr_type & CLASS_IMM) && expr_value >= 64 && expr_value <= 0xFFFC) {
         stack_size = static_cast<uint16_t>((expr_value + 3) & 0xFFFC);
     } else {
-        report_error(BAD_STACK_SIZE);
+        report_error(PASS_SEL_FINAL | ERR_STACK_SIZE);
     }
 }
 
@@ -177,7 +163,7 @@ void emit_start_prologue() {
     segment_state |= SEG_START_USED;
     if (memory_model == MODEL_SMALL) return;
     if (code_counter != COM_ORIGIN) {
-        report_error(START_NOT_AT_ORIGIN);
+        report_error(ERR_START_NOT_AT_ORIGIN);
         return;
     }
     start_stub_position = 0;
@@ -210,7 +196,7 @@ void fill_start_stub(uint8_t stub[COM_START_STUB_SIZE], uint16_t size) {
 void rewrite_start_stub() {
     uint32_t size = start_stub_size();
     if (size > 0xFFFF) {
-        report_error(STUB_BEYOND_64K);
+        report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
         return;
     }
     uint8_t stub[COM_START_STUB_SIZE];
@@ -228,7 +214,7 @@ void write_dosseg_record() {
     static const uint8_t dosseg_record[6] = {0x88, 0x03, 0x00, 0x80, 0x9E, 0x57};
     if (current_pass != PASS_FINAL) return;
     if (memory_model != MODEL_SMALL) {
-        report_error(DOSSEG_IN_COM);
+        report_error(PASS_SEL_FINAL | ERR_OBJ_ONLY);
         return;
     }
     if (!ledata_record_open()) {
@@ -252,7 +238,7 @@ void write_dosseg_record() {
 
 void set_origin(bool fill) {
     if ((segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) == 0) {
-        report_error(OUTSIDE_SEGMENT);
+        report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
         return;
     }
     uint32_t target = static_cast<uint32_t>(op1_value);
@@ -264,10 +250,10 @@ void set_origin(bool fill) {
     bool moved_without_bytes = !fill && target != *current_counter;
     if (fill) {
         if (target < *current_counter) {
-            report_error(ORG_BACKWARD);
+            report_error(PASS_SEL_FINAL | ERR_FORWARD_ONLY);
         } else if (target - *current_counter > ORG_FILL_LIMIT) {
             // Up to 4 GB of 90h would go to the target file, byte by byte.
-            report_error(ORG_FILL_TOO_LONG);
+            report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
         } else if (current_pass == PASS_FINAL) {
             for (uint32_t address = *current_counter; address < target; address++) emit_byte(0x90);
         }
@@ -281,7 +267,7 @@ void set_origin(bool fill) {
 
 void align_counter(uint32_t boundary) {
     if (boundary < 2 || boundary > 4096 || (boundary & (boundary - 1)) != 0) {
-        report_error(ILLEGAL_ALIGNMENT);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_ALIGNMENT);
         return;
     }
     uint32_t rest = *current_counter & (boundary - 1);
@@ -347,7 +333,7 @@ void patch_checksum_byte() {
     uint32_t position = (end > 0) ? static_cast<uint32_t>(end) : 0;
     if (!count_ok || !offset_ok || count < 1 || count > 127 || offset < 0 || offset >= count ||
         position < static_cast<uint32_t>(count)) {
-        report_error(BAD_CHECKSUM);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         return;
     }
     uint8_t bytes[127];
@@ -357,7 +343,7 @@ void patch_checksum_byte() {
     if (!read_back_target_bytes(first, bytes, length) ||
         !fold_final_stub_bytes(bytes, first, length, static_cast<uint32_t>(offset)) ||
         !fold_final_record_lengths(bytes, first, length, static_cast<uint32_t>(offset), &close_open_record)) {
-        report_error(BAD_CHECKSUM);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         return;
     }
     bytes[offset] = 0;
@@ -379,7 +365,7 @@ void patch_checksum_byte() {
 void check_output_in_segment(uint32_t counter_before) {
     if (memory_model != MODEL_SMALL || (segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0) return;
     if (*current_counter <= counter_before) return;  // no bytes (.MODEL SMALL moves it down)
-    report_error(OUTSIDE_SEGMENT);
+    report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
     *current_counter = counter_before;
     code_length = 0;  // the line's bytes, not yet flushed
 }

@@ -7,7 +7,6 @@
 
 #include <cstring>
 
-
 // ---- set by the command line (command_line.cpp) ----
 
 char source_name[FILE_NAME_SIZE];

@@ -29,7 +29,7 @@ namespace {
 
 // The processor messages are 7Dh ("Symbol needs 186") to 87h (".387"): this
 // base plus the number of the level bit the row needs.
-constexpr int CPU_LEVEL_ERROR_BASE = 0x7C;
+constexpr int CPU_LEVEL_ERROR_BASE = ERR_NEEDS_186 - 1;
 
 bool operand_matches(OperandClass mask, OperandClass type) {
     return (mask & type & ~CLASS_32) != 0 && ((mask ^ type) & CLASS_32) == 0;
@@ -184,7 +184,7 @@ void assemble_statement() {
         size_t length = std::strlen(name);
         char last = length ? name[length - 1] : 0;
         if (is_memory_operand(op2_type) && last != 'B' && last != 'W' && last != 'D')
-            report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_SPECIFY_SIZE);
+            report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_SPECIFY_SIZE);
         return;
     }
 

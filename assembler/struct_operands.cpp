@@ -9,11 +9,11 @@
 
 #include "errors.h"
 #include "literals.h"
+#include "messages.h"
 #include "state.h"
 
 namespace {
 
-constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
 constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
 
 // The structure row named `name`, or -1. Member rows are skipped.
@@ -67,7 +67,7 @@ SizeofResult evaluate_sizeof_form(const char* text) {
         if (row >= 0) size = struct_table[row].size;
     }
     if (size == 0) {
-        report_error(ERROR_NEEDS_SIZE);
+        report_error(PASS_SEL_FINAL | ERR_NEEDS_SIZE);
         return SizeofResult::FAILED;
     }
     expr_value = negative ? -size : size;

@@ -276,7 +276,7 @@ bool find_symbol(const char* name) {
     if (listing_requested) record_cross_reference(&s);
     if (slot < PREDEFINED_COUNT && (s.attr & cpu_mask) != s.attr) {
         int bit = __builtin_ctz(s.attr);
-        int number = bit >= 12 ? 0x88 : 0x7C + bit;
+        int number = bit >= 12 ? ERR_POPADBUG_NO_OPERAND : ERR_NEEDS_186 - 1 + bit;
         report_error((ErrorCode)(PASS_SEL_FINAL | number));
         return false;
     }
