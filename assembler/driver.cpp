@@ -58,14 +58,7 @@ void poll_keyboard() {
     if (abort_on_key && platform_key_waiting()) abort_on_keypress();
 }
 
-void clear_line_state() {
-    short_jump_requested = false;
-    mem_reg_count = 0;
-    rm_code = 0;
-    sib_scale = 0;
-    operand_keyword_fields = 0;
-    segment_fixup_placed = false;
-}
+void clear_line_state() { line_state = LineState{}; }
 
 void set_date_symbols(const LocalTime& t) {
     symbol_table[SLOT_YEAR].value = symbol_table[SLOT_PCT_YEAR].value = t.year;
@@ -88,20 +81,11 @@ void define_date_equates(const LocalTime& t) {
     define_predefined_equate("__TIME__", text);
 }
 
-// The state both passes start from: the include and conditional stacks and
-// the location counters.
+// What both passes start from beyond pass_state: the main file at its start.
 void start_pass_state() {
     include_stack[0].file = source_file;
     include_stack[0].line = 0;
-    include_depth = 0;
     set_line_symbols(0);
-    memset(cond_stack, 0, sizeof cond_stack);
-    cond_stack[0] = 1;
-    cond_depth = 0;
-    cond_overflow = 0;
-    code_counter = COM_ORIGIN;
-    data_counter = 0;
-    in_proc = 0;
     listing_active = listing_requested;
 }
 
@@ -274,11 +258,7 @@ void run_pass() {
 // Returns false when the run must stop with exit code 1.
 bool start_final_pass(int argc, char** argv) {
     current_pass = PASS_FINAL;
-    cpu_mask = 1;
-    current_counter = &code_counter;
-    pmode = false;
-    optimize_enabled = jumps_enabled = no_diagnostics = alpha_order = popad_workaround = false;
-    strcpy(last_generated_label, "QV0000");
+    pass_switches = PassSwitches{};
     parse_command_line(argc - 1, argv, 3);
     symbol_table[SLOT_PASS].value = 1;
 
@@ -304,18 +284,10 @@ bool start_final_pass(int argc, char** argv) {
     }
 
     rewind(source_file);
-    start_pass_state();
-    generated_label_count = 0;
-    anon_label_count = 0;
-    forward_label_pending = -1;
-    segment_state = 0;
-    found_symbol = PREDEFINED_COUNT;
-    current_form = 0;
-    diagnostic_count = 0;
     pass1_error_count = error_count;
-    error_count = 0;
-    list_line_count = 0;
-    code_length = 0;
+    pass_state = PassState{};
+    start_pass_state();
+    found_symbol = PREDEFINED_COUNT;
     return true;
 }
 

@@ -188,6 +188,9 @@ char* copy_text(BlockChain* chain, const char* begin, size_t length) {
 
 // ---- characters and tokens ----
 
+uint8_t expr_char_class[256];   // character classes of the expression tokenizer
+bool expr_char_classes_built;   // expr_char_class has been filled (once per process)
+
 void init_expr_char_classes() {
     for (int c = 0; c < 256; ++c) {
         uint8_t cls = CHAR_OTHER;

@@ -1,9 +1,12 @@
 // state.h: all process-wide state of the assembler, in one place.
 //
-// Grouped by the module that owns it; each variable has a one-line comment.
-// The definitions are in state.cpp. reset_assembler_state() puts every
-// variable back to its start-up value so that tests can run many cases in one
-// process.
+// First the limits and record types of each module; then the state itself in
+// a few plain records by lifetime (the run's options, a pass, a line, the
+// symbol tables, the object state, the rest of the run), each field with its
+// start value and a one-line comment. A reset is an assignment of a fresh
+// record (pass_state = PassState{}); reset_assembler_state() resets them all,
+// so that tests can run many cases in one process. The code names each field
+// by its own name, bound to its record below.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -15,45 +18,10 @@
 constexpr int FILE_NAME_SIZE = 257;      // 256 characters and a NUL
 constexpr int LIBRARY_PATH_SIZE = 128;   // 127 characters and a NUL
 
-extern char source_name[FILE_NAME_SIZE];      // source file, a full path after the argument list
-extern char target_name[FILE_NAME_SIZE];      // target file (.com, or .obj in the SMALL model)
-extern char list_name[FILE_NAME_SIZE];        // listing file
-extern bool target_named;                     // a target name came from the arguments: OUTFILE refused
-extern char include_path[FILE_NAME_SIZE];     // directory of /i{path}
-extern bool include_path_given;               // /i{path} was given
-extern char library_path[LIBRARY_PATH_SIZE];  // directory of /L{path}, ending in '\'
-extern bool library_path_given;               // /L{path} was given
-extern bool pass1_only;                       // /1: pass 1 only, no target file
-extern bool alpha_order;                      // /a or .ALPHA (no effect on the output)
-extern bool abort_on_key;                     // /A: a key pressed stops the run
-extern bool bell_on_errors;                   // /b: BEL at the end when errors were found
-extern bool no_diagnostics;                   // /d or .DIAG 0: diagnostics counted, not printed
-extern bool jumps_enabled;                    // /j or .JUMPS: long conditional jumps
-extern bool optimize_enabled;                 // /o or .OPTON: peephole optimizer on
-extern bool syntax_only;                      // /s: the output is not finished
-extern bool show_elapsed_time;                // /u:t: print the elapsed time
-extern bool verbose;                          // /V: lines-assembled count, every listed byte
-extern bool no_shift_diagnostics;             // /z: message 35h dropped
-extern int response_depth;                    // response files being read, one inside the other
-extern int response_files_read;               // response files read in this reading of the arguments
-
 // ---- driver and passes (driver.cpp) ----
 
 constexpr uint8_t PASS_1 = 1;         // current_pass in pass 1
 constexpr uint8_t PASS_FINAL = 255;   // current_pass in the final pass
-
-extern uint8_t current_pass;        // PASS_1 or PASS_FINAL
-extern uint16_t error_count;        // errors counted in the current pass
-extern uint16_t pass1_error_count;  // error_count as it stood at the end of pass 1
-extern uint16_t diagnostic_count;   // diagnostics counted in the current pass
-extern uint32_t lines_assembled;    // lines read, for the /V summary
-extern bool end_seen;               // a .END line was read in the file being read
-extern int64_t start_ticks;         // clock (ms) at start-up, with /u:t
-extern uint32_t code_size_pass1;    // code_counter at the end of pass 1
-extern FILE* source_file;           // the main source file
-extern FILE* target_file;           // the target file of the final pass
-extern FILE* list_file;             // the listing file, when one was requested
-extern char opened_target_name[FILE_NAME_SIZE];  // name the target was opened under (deleted on errors)
 
 // ---- source input, includes, conditional assembly (source.cpp) ----
 
@@ -69,26 +37,10 @@ struct SourceFileEntry {
     char name[SOURCE_NAME_SIZE];  // full path, NUL-terminated
 };
 
-extern char line_text[MAX_LINE_LENGTH + 1];                   // the current logical line
-extern SourceFileEntry include_stack[MAX_INCLUDE_DEPTH + 1];  // open files, main file first
-extern uint16_t include_depth;                                // index of the entry being read
-extern int32_t cond_stack[MAX_COND_DEPTH + 1];                // conditional levels: 0 off, else on
-extern int32_t cond_depth;                                    // index of the current level
-extern int32_t cond_overflow;  // levels refused beyond MAX_COND_DEPTH (24h), closed by their .ENDIF
-
 // ---- tokenizer and peephole optimizer (tokenizer.cpp) ----
 
 constexpr int TOKEN_FIELD_COUNT = 128;  // fields of one line
 constexpr int TOKEN_FIELD_SIZE = 1024;  // bytes of one field, NUL included
-
-extern char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE];  // 0 label, 1 mnemonic, 2.. operands
-extern int token_fields_used;  // fields tokenize_line filled last (all after a reset); the later ones are empty
-extern uint16_t generated_label_count;  // "@LABEL" labels named in this pass
-extern char last_generated_label[8];    // name of the last one, "QV0000" before any (room for QV65535)
-extern int32_t anon_label_count;        // "@@:" labels named in this pass
-extern int32_t forward_label_pending;   // number of the label the last "@F" refers to; -1 none
-extern bool local_anon_label_seen;      // an "@@:" label since the last PROC
-extern bool short_jump_requested;       // a SHORT keyword was folded away on this line
 
 // ---- symbol table and text equates (symbols.cpp) ----
 
@@ -114,81 +66,18 @@ struct SymbolEntry {
     int32_t xref_lines[XREF_SLOTS];   // distinct referencing line numbers, in order of first use
 };
 
-extern SymbolEntry* symbol_table;   // SYMBOL_TABLE_SIZE slots (a working block)
-extern int symbol_count;            // slots in use, PREDEFINED_COUNT at least
-extern char* name_pool;             // NAME_POOL_SIZE bytes (a working block)
-extern char* name_pool_next;        // first free byte of the pool
-extern char* name_pool_end;         // end of the pool
-extern uint32_t found_symbol;       // slot of the last successful find_symbol
-extern char external_list[EXTERNAL_LIST_SIZE][EXTERNAL_NAME_SIZE];  // external names (SMALL model)
-extern uint16_t external_count;     // external_list records in use
-extern bool externals_used;         // an .EXTERNAL line passed the .MODEL test
-extern bool phase_error_reported;   // the first phase error has been reported
-
 // An index beside the slots: a hash of the names, giving exactly what the
 // scan in slot order gives (names are unique), and the slots that are text
 // equates, in slot order, for the tokenizer's substitution.
 constexpr int SYMBOL_INDEX_SIZE = 32768;  // buckets, a power of two
-extern uint16_t symbol_index[SYMBOL_INDEX_SIZE];  // slot + 1 per used bucket, 0 empty
-extern int symbol_index_used;                     // buckets in use (stale ones included)
-extern uint16_t equate_slots[SYMBOL_TABLE_SIZE];  // slots that became text equates, ascending
-extern int equate_slot_count;                     // entries of equate_slots
-extern bool equate_slots_valid;                   // equate_slots matches the table
-extern int irregular_equate_count;  // listed equates whose names are not plain upper-case words
 constexpr int EQUATE_INDEX_SIZE = 16384;  // buckets of equate_index, a power of two
-extern uint16_t equate_index[EQUATE_INDEX_SIZE];  // the listed equates by name hash: slot + 1, 0 empty
 constexpr int EQUATE_FILTER_BITS = 4096;         // bits of equate_filter, a power of two
-extern uint64_t equate_filter[EQUATE_FILTER_BITS / 64];  // a bit per listed equate's name hash: clear, no such equate
 
 // ---- code buffer and listing (listing.cpp) ----
 
 constexpr uint32_t CODE_BUFFER_SIZE = 0x200010;   // bytes allocated for the code buffer
 constexpr uint32_t CODE_BUFFER_LIMIT = 0x200000;  // an append beyond this flushes first
 constexpr uint32_t LIST_PAGE_LINES = 55;          // lines per listing page before a header
-
-extern uint8_t* code_buffer;      // bytes bound for the target file (a working block)
-extern uint32_t code_length;      // bytes in code_buffer
-extern bool listing_requested;    // /x or /X
-extern bool listing_brief;        // /x: no page breaks; /X clears it
-extern bool listing_active;       // listing lines written now (.LIST switches it)
-extern uint16_t list_page;        // number of the next page header
-extern uint32_t list_line_count;  // lines on the current listing page
-
-// ---- operand evaluation (operands.cpp) ----
-
-extern uint32_t expr_type;   // OperandClass of the last evaluated operand
-extern int64_t expr_value;   // its value
-extern uint16_t expr_reg;    // reg_field of the last symbol found as an operand
-extern uint8_t float_immediate[10];  // IEEE bytes of the last real constant, little-endian
-extern uint16_t float_size;          // 4, 8 or 10 bytes used in float_immediate; 0 when cleared
-extern bool memory_parse_allowed;    // cleared while the terms of a memory operand are evaluated
-extern bool offset_check_enabled;    // cleared while the argument of LOW or HIGH is evaluated
-
-// ---- memory operands (memory_operands.cpp) ----
-
-extern uint32_t disp_type;      // class of a memory operand's displacement; 400h none
-extern int64_t disp_value;      // its value
-extern uint16_t rm_code;        // register codes of a 32-bit memory operand
-extern uint16_t mem_reg_count;  // registers named in a 32-bit memory operand
-extern uint8_t sib_scale;       // scale code 0-3 of the index
-
-// ---- statement assembly and encoder (statement.cpp, encoder.cpp) ----
-
-extern uint16_t cpu_mask;       // processor levels enabled, 0001h (8086) at start
-extern uint32_t current_form;   // mnemonic_table row the last search stopped at
-extern uint32_t current_encoding;  // encoding of the row handed to the encoder
-extern uint32_t op1_type;          // OperandClass of operand 1 (field 2)
-extern int64_t op1_value;          // its value: immediate, address, register code C0h+n, r/m code
-extern int64_t op1_reg;            // its ModRM reg-field value (the encoder may put a /digit here)
-extern uint32_t op2_type;          // OperandClass of operand 2 (field 3); 400h when absent
-extern int64_t op2_value;          // its value; operand 1's when operand 2 is absent
-extern int64_t op2_reg;            // its reg-field value; operand 1's when absent
-extern bool word_operation;        // the statement being encoded works on 16/32-bit data
-extern bool statement_encoded;     // the current statement went through encode_instruction
-extern uint32_t statement_code_start;  // code_length when the statement began (its overrides follow)
-extern uint32_t statement_opcode_at;   // code_buffer index of the statement's opcode byte (final pass)
-extern uint32_t statement_size;        // bytes the encoder gave the current statement
-extern uint8_t immediate_size;         // bytes (2 or 4) of the immediate that ends the statement; 0 none
 
 // The size of one instruction statement in pass 1, compared in the final pass.
 struct StatementSizeRecord {
@@ -197,22 +86,10 @@ struct StatementSizeRecord {
     uint32_t size;       // bytes, the third operand included
 };
 constexpr uint32_t STATEMENT_LOG_SIZE = 65536;  // statements checked per pass
-extern StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE];  // by statement number
-extern uint32_t statement_ordinal;   // number of the current statement in its pass
-extern uint8_t statement_log_pass;   // the pass statement_ordinal counts in; 0 before any
-
-// ---- numeric literals and expressions (literals.cpp, expression.cpp) ----
-
-extern uint8_t expr_char_class[256];   // character classes of the expression tokenizer
-extern bool expr_char_classes_built;   // expr_char_class has been filled (once per run)
 
 // ---- directives (directives.cpp) ----
 
-extern bool pmode;              // .PMODE: labels take all 32 bits of the counter
-extern bool diag_seen;          // a .DIAG line was read
-extern bool popad_workaround;   // .POPADBUG: NOP after POPAD
 constexpr int MODULE_NAME_SIZE = 8 + FILE_NAME_SIZE;  // "QVASM: ", a full source name, NUL
-extern char module_name[MODULE_NAME_SIZE];  // THEADR name, "QVASM: " + the source name
 
 constexpr int PUBLIC_LIST_SIZE = 1024;  // .PUBLIC names one object module may hold
 constexpr size_t PUBLIC_NAME_MAX = 64;  // characters of a public name
@@ -222,14 +99,6 @@ struct PublicEntry {
     char name[PUBLIC_NAME_MAX + 1];  // NUL-terminated, as tokenized
     uint16_t offset;                 // low 16 bits of the symbol's value
 };
-
-extern PublicEntry public_list[PUBLIC_LIST_SIZE];  // .PUBLIC names in order (pass 1)
-extern uint16_t public_count;                      // public_list entries in use
-extern uint8_t operand_keyword_fields;  // bit n: a LOW/HIGH/OFFSET keyword of field n (< 8) was consumed this line
-
-// ---- data definitions (data_defs.cpp) ----
-
-extern uint32_t dup_uninit_mark;  // counter after the last DUP with a "?" value
 
 // ---- segments and memory model (segments.cpp) ----
 
@@ -248,15 +117,6 @@ constexpr uint32_t COM_ORIGIN = 0x100;  // address of file offset 0 of a .COM im
 constexpr uint8_t MODEL_TINY = 0;
 constexpr uint8_t MODEL_SMALL = 1;
 
-extern uint8_t memory_model;        // 0 TINY (.COM), 1 SMALL (OMF)
-extern uint8_t segment_state;       // 01h code used .. 80h .START used
-extern uint32_t code_counter;       // code location counter, 100h at start
-extern uint32_t data_counter;       // data location counter
-extern uint32_t* current_counter;   // the active counter: &code_counter or &data_counter
-extern uint16_t stack_size;         // .STACK size, 256 at start
-extern uint32_t start_stub_position;  // file offset of the .START stub
-extern bool segment_fixup_placed;    // this line placed its %CODE/%DATA/%STACK fixup itself
-
 // ---- procedures and structures (procs_structs.cpp) ----
 
 constexpr int STRUCT_TABLE_SIZE = 4096;  // rows of struct_table
@@ -270,18 +130,8 @@ struct StructEntry {
     uint8_t flags;             // member row: bit 0 set in a UNION block
 };
 
-extern StructEntry* struct_table;  // STRUCT_TABLE_SIZE rows (a working block)
-extern uint16_t struct_count;      // rows in use
-
 constexpr int PROC_LABEL_SIZE = 128;     // 127 characters and a NUL
 constexpr int PROC_EPILOGUE_SIZE = 16;   // bytes of restore code one USES list may record
-
-extern uint8_t in_proc;                  // a PROC is open
-extern uint8_t ret_seen;                 // a return (or .NORET) since the last PROC
-extern uint8_t uses_given;               // some PROC line had USES; never cleared
-extern char proc_label[PROC_LABEL_SIZE]; // label field of the last PROC line
-extern uint8_t proc_epilogue[PROC_EPILOGUE_SIZE];  // restore code of the last USES list, as recorded
-extern uint16_t proc_epilogue_length;    // bytes used in proc_epilogue
 
 // ---- library routines (library.cpp) ----
 
@@ -294,11 +144,6 @@ struct LibraryRoutine {
     uint32_t offset;   // the lengths of the routines before it
 };
 
-extern LibraryRoutine library_routines[LIBRARY_ROUTINE_LIMIT];  // routines used, first use first
-extern uint16_t library_routine_count;  // library_routines in use
-extern uint32_t library_total;  // total length of the routines appended to the .COM image
-extern bool library_open_reported;  // 0Ah was reported for a library file that did not open
-
 // ---- OMF object writer (omf.cpp) ----
 
 constexpr int FIXUP_BUFFER_SIZE = 4112;  // bytes of the fixup buffer
@@ -309,14 +154,6 @@ struct LedataPatch {
     uint32_t position;
     uint16_t length;
 };
-
-extern uint8_t* fixup_buffer;     // pending FIXUPP subrecords (a working block)
-extern uint16_t fixup_length;     // bytes used in fixup_buffer
-extern LedataPatch ledata_patch_list[LEDATA_PATCH_SLOTS];  // one entry per LEDATA record opened
-extern uint16_t ledata_patch_count;  // entries of ledata_patch_list in use
-extern uint32_t ledata_length;    // length of the open LEDATA record so far
-extern uint32_t start_offset;     // start address named by .END
-extern bool start_offset_set;     // whether one was named
 
 constexpr int PENDING_FIXUP_SLOTS = 128;  // fixups of the bytes still in the code buffer
 
@@ -329,15 +166,414 @@ struct PendingFixup {
     uint8_t target;     // target datum
 };
 
-extern uint8_t omf_segments_written;   // SEGDEFs in the header: 01h code, 02h data, 04h stack
-extern uint8_t ledata_segment;         // segment of the open LEDATA record (1 code, 2 data), 0 none
-extern uint32_t ledata_start;          // address of the open record's first data byte
-extern bool ledata_has_slot;           // the open record got a ledata_patch_list entry
-extern bool ledata_roll_pending;       // the open record reached 512: closed before the next bytes
-extern uint32_t ledata_roll_start;     // where the record after it starts
-extern PendingFixup pending_fixups[PENDING_FIXUP_SLOTS];  // fixups of bytes not yet written
-extern uint16_t pending_fixup_count;   // pending_fixups in use
-extern bool segment_limit_reported;    // 1Ah given for bytes past offset FFFEh of a segment
+// ==== the state ====
+
+// Set by the command line (and the QVASM variable and response files) at the
+// start of the run.
+struct RunOptions {
+    // set by the command line
+    char source_name[FILE_NAME_SIZE] = {};  // source file, a full path after the argument list
+    char target_name[FILE_NAME_SIZE] = {};  // target file (.com, or .obj in the SMALL model)
+    char list_name[FILE_NAME_SIZE] = {};  // listing file
+    bool target_named = false;  // a target name came from the arguments: OUTFILE refused
+    char include_path[FILE_NAME_SIZE] = {};  // directory of /i{path}
+    bool include_path_given = false;  // /i{path} was given
+    char library_path[LIBRARY_PATH_SIZE] = {};  // directory of /L{path}, ending in '\'
+    bool library_path_given = false;  // /L{path} was given
+    bool pass1_only = false;  // /1: pass 1 only, no target file
+    bool abort_on_key = false;  // /A: a key pressed stops the run
+    bool bell_on_errors = false;  // /b: BEL at the end when errors were found
+    bool syntax_only = false;  // /s: the output is not finished
+    bool show_elapsed_time = false;  // /u:t: print the elapsed time
+    bool verbose = false;  // /V: lines-assembled count, every listed byte
+    bool no_shift_diagnostics = false;  // /z: message 35h dropped
+    int response_depth = 0;  // response files being read, one inside the other
+    int response_files_read = 0;  // response files read in this reading of the arguments
+
+    // code buffer and listing
+    bool listing_requested = false;  // /x or /X
+    bool listing_brief = true;  // /x: no page breaks; /X clears it
+};
+extern RunOptions run_options;
+
+// Counted from the start of each pass: pass 1 starts from these values, and
+// the final pass is reset to them after the object header is written.
+struct PassState {
+    // driver and passes
+    uint16_t error_count = 0;  // errors counted in the current pass
+    uint16_t diagnostic_count = 0;  // diagnostics counted in the current pass
+
+    // source input, includes, conditional assembly
+    uint16_t include_depth = 0;  // index of the entry being read
+    int32_t cond_stack[MAX_COND_DEPTH + 1] = {1};  // conditional levels: 0 off, else on
+    int32_t cond_depth = 0;  // index of the current level
+    int32_t cond_overflow = 0;  // levels refused beyond MAX_COND_DEPTH (24h), closed by their .ENDIF
+
+    // tokenizer and peephole optimizer
+    uint16_t generated_label_count = 0;  // "@LABEL" labels named in this pass
+    int32_t anon_label_count = 0;  // "@@:" labels named in this pass
+    int32_t forward_label_pending = -1;  // number of the label the last "@F" refers to; -1 none
+
+    // code buffer and listing
+    uint32_t code_length = 0;  // bytes in code_buffer
+    uint32_t list_line_count = 0;  // lines on the current listing page
+
+    // statement assembly and encoder
+    uint32_t current_form = 0;  // mnemonic_table row the last search stopped at
+
+    // segments and memory model
+    uint8_t segment_state = 0;  // 01h code used .. 80h .START used
+    uint32_t code_counter = COM_ORIGIN;  // code location counter, 100h at start
+    uint32_t data_counter = 0;  // data location counter
+
+    // procedures and structures
+    uint8_t in_proc = 0;  // a PROC is open
+};
+extern PassState pass_state;
+
+// What a directive may switch during a pass: back to these values at the start
+// of the final pass, before the command line is read again.
+struct PassSwitches {
+    // set by the command line
+    bool alpha_order = false;  // /a or .ALPHA (no effect on the output)
+    bool no_diagnostics = false;  // /d or .DIAG 0: diagnostics counted, not printed
+    bool jumps_enabled = false;  // /j or .JUMPS: long conditional jumps
+    bool optimize_enabled = false;  // /o or .OPTON: peephole optimizer on
+
+    // tokenizer and peephole optimizer
+    char last_generated_label[8] = "QV0000";  // name of the last one, "QV0000" before any (room for QV65535)
+
+    // statement assembly and encoder
+    uint16_t cpu_mask = 1;  // processor levels enabled, 0001h (8086) at start
+
+    // directives
+    bool pmode = false;  // .PMODE: labels take all 32 bits of the counter
+    bool popad_workaround = false;  // .POPADBUG: NOP after POPAD
+
+    // segments and memory model
+    uint32_t* current_counter = &pass_state.code_counter;  // the active counter: &code_counter or &data_counter
+};
+extern PassSwitches pass_switches;
+
+// Cleared before each line.
+struct LineState {
+    // tokenizer and peephole optimizer
+    bool short_jump_requested = false;  // a SHORT keyword was folded away on this line
+
+    // memory operands
+    uint16_t rm_code = 0;  // register codes of a 32-bit memory operand
+    uint16_t mem_reg_count = 0;  // registers named in a 32-bit memory operand
+    uint8_t sib_scale = 0;  // scale code 0-3 of the index
+
+    // directives
+    uint8_t operand_keyword_fields = 0;  // bit n: a LOW/HIGH/OFFSET keyword of field n (< 8) was consumed this line
+
+    // segments and memory model
+    bool segment_fixup_placed = false;  // this line placed its %CODE/%DATA/%STACK fixup itself
+};
+extern LineState line_state;
+
+// The symbol and structure tables (working blocks) and the external names.
+struct SymbolState {
+    // symbol table and text equates
+    SymbolEntry* symbol_table = {};  // SYMBOL_TABLE_SIZE slots (a working block)
+    int symbol_count = PREDEFINED_COUNT;  // slots in use, PREDEFINED_COUNT at least
+    char* name_pool = {};  // NAME_POOL_SIZE bytes (a working block)
+    char* name_pool_next = {};  // first free byte of the pool
+    char* name_pool_end = {};  // end of the pool
+    uint32_t found_symbol = 0;  // slot of the last successful find_symbol
+    char external_list[EXTERNAL_LIST_SIZE][EXTERNAL_NAME_SIZE] = {};  // external names (SMALL model)
+    uint16_t external_count = 0;  // external_list records in use
+    bool externals_used = false;  // an .EXTERNAL line passed the .MODEL test
+    bool phase_error_reported = false;  // the first phase error has been reported
+
+    // procedures and structures
+    StructEntry* struct_table = {};  // STRUCT_TABLE_SIZE rows (a working block)
+    uint16_t struct_count = 0;  // rows in use
+};
+extern SymbolState symbol_state;
+
+// An index beside the symbol slots: a hash of the names, giving exactly what
+// the scan in slot order gives (names are unique), and the slots that are text
+// equates, in slot order, for the tokenizer's substitution. Emptied when the
+// predefined symbols are built.
+struct SymbolIndexes {
+    uint16_t symbol_index[SYMBOL_INDEX_SIZE] = {};  // slot + 1 per used bucket, 0 empty
+    int symbol_index_used = 0;  // buckets in use (stale ones included)
+    uint16_t equate_slots[SYMBOL_TABLE_SIZE] = {};  // slots that became text equates, ascending
+    int equate_slot_count = 0;  // entries of equate_slots
+    bool equate_slots_valid = true;  // equate_slots matches the table
+    int irregular_equate_count = 0;  // listed equates whose names are not plain upper-case words
+    uint16_t equate_index[EQUATE_INDEX_SIZE] = {};  // the listed equates by name hash: slot + 1, 0 empty
+    uint64_t equate_filter[EQUATE_FILTER_BITS / 64] = {};  // a bit per listed equate's name hash: clear, no such equate
+};
+extern SymbolIndexes symbol_indexes;
+
+// The memory model, the .COM image's library routines and the object module's
+// records.
+struct ObjectState {
+    // directives
+    char module_name[MODULE_NAME_SIZE] = {};  // THEADR name, "QVASM: " + the source name
+    PublicEntry public_list[PUBLIC_LIST_SIZE] = {};  // .PUBLIC names in order (pass 1)
+    uint16_t public_count = 0;  // public_list entries in use
+
+    // segments and memory model
+    uint8_t memory_model = 0;  // 0 TINY (.COM), 1 SMALL (OMF)
+    uint16_t stack_size = 256;  // .STACK size, 256 at start
+    uint32_t start_stub_position = 0;  // file offset of the .START stub
+
+    // library routines
+    LibraryRoutine library_routines[LIBRARY_ROUTINE_LIMIT] = {};  // routines used, first use first
+    uint16_t library_routine_count = 0;  // library_routines in use
+    uint32_t library_total = 0;  // total length of the routines appended to the .COM image
+    bool library_open_reported = false;  // 0Ah was reported for a library file that did not open
+
+    // OMF object writer
+    uint8_t* fixup_buffer = {};  // pending FIXUPP subrecords (a working block)
+    uint16_t fixup_length = 0;  // bytes used in fixup_buffer
+    LedataPatch ledata_patch_list[LEDATA_PATCH_SLOTS] = {};  // one entry per LEDATA record opened
+    uint16_t ledata_patch_count = 0;  // entries of ledata_patch_list in use
+    uint32_t ledata_length = 0;  // length of the open LEDATA record so far
+    uint32_t start_offset = 0;  // start address named by .END
+    bool start_offset_set = false;  // whether one was named
+    uint8_t omf_segments_written = 0;  // SEGDEFs in the header: 01h code, 02h data, 04h stack
+    uint8_t ledata_segment = 0;  // segment of the open LEDATA record (1 code, 2 data), 0 none
+    uint32_t ledata_start = 0;  // address of the open record's first data byte
+    bool ledata_has_slot = false;  // the open record got a ledata_patch_list entry
+    bool ledata_roll_pending = false;  // the open record reached 512: closed before the next bytes
+    uint32_t ledata_roll_start = 0;  // where the record after it starts
+    PendingFixup pending_fixups[PENDING_FIXUP_SLOTS] = {};  // fixups of bytes not yet written
+    uint16_t pending_fixup_count = 0;  // pending_fixups in use
+    bool segment_limit_reported = false;  // 1Ah given for bytes past offset FFFEh of a segment
+};
+extern ObjectState object_state;
+
+// The rest of the run: files, the line being read, the operand and statement
+// results, the procedure being assembled.
+struct RunState {
+    // driver and passes
+    uint8_t current_pass = PASS_1;  // PASS_1 or PASS_FINAL
+    uint16_t pass1_error_count = 0;  // error_count as it stood at the end of pass 1
+    uint32_t lines_assembled = 0;  // lines read, for the /V summary
+    bool end_seen = false;  // a .END line was read in the file being read
+    int64_t start_ticks = 0;  // clock (ms) at start-up, with /u:t
+    uint32_t code_size_pass1 = 0;  // code_counter at the end of pass 1
+    FILE* source_file = {};  // the main source file
+    FILE* target_file = {};  // the target file of the final pass
+    FILE* list_file = {};  // the listing file, when one was requested
+    char opened_target_name[FILE_NAME_SIZE] = {};  // name the target was opened under (deleted on errors)
+
+    // source input, includes, conditional assembly
+    char line_text[MAX_LINE_LENGTH + 1] = {};  // the current logical line
+    SourceFileEntry include_stack[MAX_INCLUDE_DEPTH + 1] = {};  // open files, main file first
+
+    // tokenizer and peephole optimizer
+    char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE] = {};  // 0 label, 1 mnemonic, 2.. operands
+    int token_fields_used = TOKEN_FIELD_COUNT;  // fields tokenize_line filled last (all after a reset); the later ones are empty
+    bool local_anon_label_seen = false;  // an "@@:" label since the last PROC
+
+    // code buffer and listing
+    uint8_t* code_buffer = {};  // bytes bound for the target file (a working block)
+    bool listing_active = false;  // listing lines written now (.LIST switches it)
+    uint16_t list_page = 1;  // number of the next page header
+
+    // operand evaluation
+    uint32_t expr_type = 0;  // OperandClass of the last evaluated operand
+    int64_t expr_value = 0;  // its value
+    uint16_t expr_reg = 0;  // reg_field of the last symbol found as an operand
+    uint8_t float_immediate[10] = {};  // IEEE bytes of the last real constant, little-endian
+    uint16_t float_size = 0;  // 4, 8 or 10 bytes used in float_immediate; 0 when cleared
+    bool memory_parse_allowed = true;  // cleared while the terms of a memory operand are evaluated
+    bool offset_check_enabled = true;  // cleared while the argument of LOW or HIGH is evaluated
+
+    // memory operands
+    uint32_t disp_type = CLASS_NONE;  // class of a memory operand's displacement; 400h none
+    int64_t disp_value = 0;  // its value
+
+    // statement assembly and encoder
+    uint32_t current_encoding = 0;  // encoding of the row handed to the encoder
+    uint32_t op1_type = 0;  // OperandClass of operand 1 (field 2)
+    int64_t op1_value = 0;  // its value: immediate, address, register code C0h+n, r/m code
+    int64_t op1_reg = 0;  // its ModRM reg-field value (the encoder may put a /digit here)
+    uint32_t op2_type = 0;  // OperandClass of operand 2 (field 3); 400h when absent
+    int64_t op2_value = 0;  // its value; operand 1's when operand 2 is absent
+    int64_t op2_reg = 0;  // its reg-field value; operand 1's when absent
+    bool word_operation = false;  // the statement being encoded works on 16/32-bit data
+    bool statement_encoded = false;  // the current statement went through encode_instruction
+    uint32_t statement_code_start = 0;  // code_length when the statement began (its overrides follow)
+    uint32_t statement_opcode_at = 0;  // code_buffer index of the statement's opcode byte (final pass)
+    uint32_t statement_size = 0;  // bytes the encoder gave the current statement
+    uint8_t immediate_size = 0;  // bytes (2 or 4) of the immediate that ends the statement; 0 none
+    StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE] = {};  // by statement number
+    uint32_t statement_ordinal = 0;  // number of the current statement in its pass
+    uint8_t statement_log_pass = 0;  // the pass statement_ordinal counts in; 0 before any
+
+    // directives
+    bool diag_seen = false;  // a .DIAG line was read
+
+    // data definitions
+    uint32_t dup_uninit_mark = 0;  // counter after the last DUP with a "?" value
+
+    // procedures and structures
+    uint8_t ret_seen = 0;  // a return (or .NORET) since the last PROC
+    uint8_t uses_given = 0;  // some PROC line had USES; never cleared
+    char proc_label[PROC_LABEL_SIZE] = {};  // label field of the last PROC line
+    uint8_t proc_epilogue[PROC_EPILOGUE_SIZE] = {};  // restore code of the last USES list, as recorded
+    uint16_t proc_epilogue_length = 0;  // bytes used in proc_epilogue
+};
+extern RunState run_state;
+
+// ---- the fields by their names ----
+//
+// Each field is read and written by its own name: a reference bound to the
+// field of its record.
+
+inline auto& source_name = run_options.source_name;
+inline auto& target_name = run_options.target_name;
+inline auto& list_name = run_options.list_name;
+inline auto& target_named = run_options.target_named;
+inline auto& include_path = run_options.include_path;
+inline auto& include_path_given = run_options.include_path_given;
+inline auto& library_path = run_options.library_path;
+inline auto& library_path_given = run_options.library_path_given;
+inline auto& pass1_only = run_options.pass1_only;
+inline auto& abort_on_key = run_options.abort_on_key;
+inline auto& bell_on_errors = run_options.bell_on_errors;
+inline auto& syntax_only = run_options.syntax_only;
+inline auto& show_elapsed_time = run_options.show_elapsed_time;
+inline auto& verbose = run_options.verbose;
+inline auto& no_shift_diagnostics = run_options.no_shift_diagnostics;
+inline auto& response_depth = run_options.response_depth;
+inline auto& response_files_read = run_options.response_files_read;
+inline auto& listing_requested = run_options.listing_requested;
+inline auto& listing_brief = run_options.listing_brief;
+inline auto& error_count = pass_state.error_count;
+inline auto& diagnostic_count = pass_state.diagnostic_count;
+inline auto& include_depth = pass_state.include_depth;
+inline auto& cond_stack = pass_state.cond_stack;
+inline auto& cond_depth = pass_state.cond_depth;
+inline auto& cond_overflow = pass_state.cond_overflow;
+inline auto& generated_label_count = pass_state.generated_label_count;
+inline auto& anon_label_count = pass_state.anon_label_count;
+inline auto& forward_label_pending = pass_state.forward_label_pending;
+inline auto& code_length = pass_state.code_length;
+inline auto& list_line_count = pass_state.list_line_count;
+inline auto& current_form = pass_state.current_form;
+inline auto& segment_state = pass_state.segment_state;
+inline auto& code_counter = pass_state.code_counter;
+inline auto& data_counter = pass_state.data_counter;
+inline auto& in_proc = pass_state.in_proc;
+inline auto& alpha_order = pass_switches.alpha_order;
+inline auto& no_diagnostics = pass_switches.no_diagnostics;
+inline auto& jumps_enabled = pass_switches.jumps_enabled;
+inline auto& optimize_enabled = pass_switches.optimize_enabled;
+inline auto& last_generated_label = pass_switches.last_generated_label;
+inline auto& cpu_mask = pass_switches.cpu_mask;
+inline auto& pmode = pass_switches.pmode;
+inline auto& popad_workaround = pass_switches.popad_workaround;
+inline auto& current_counter = pass_switches.current_counter;
+inline auto& short_jump_requested = line_state.short_jump_requested;
+inline auto& rm_code = line_state.rm_code;
+inline auto& mem_reg_count = line_state.mem_reg_count;
+inline auto& sib_scale = line_state.sib_scale;
+inline auto& operand_keyword_fields = line_state.operand_keyword_fields;
+inline auto& segment_fixup_placed = line_state.segment_fixup_placed;
+inline auto& symbol_table = symbol_state.symbol_table;
+inline auto& symbol_count = symbol_state.symbol_count;
+inline auto& name_pool = symbol_state.name_pool;
+inline auto& name_pool_next = symbol_state.name_pool_next;
+inline auto& name_pool_end = symbol_state.name_pool_end;
+inline auto& found_symbol = symbol_state.found_symbol;
+inline auto& external_list = symbol_state.external_list;
+inline auto& external_count = symbol_state.external_count;
+inline auto& externals_used = symbol_state.externals_used;
+inline auto& phase_error_reported = symbol_state.phase_error_reported;
+inline auto& struct_table = symbol_state.struct_table;
+inline auto& struct_count = symbol_state.struct_count;
+inline auto& symbol_index = symbol_indexes.symbol_index;
+inline auto& symbol_index_used = symbol_indexes.symbol_index_used;
+inline auto& equate_slots = symbol_indexes.equate_slots;
+inline auto& equate_slot_count = symbol_indexes.equate_slot_count;
+inline auto& equate_slots_valid = symbol_indexes.equate_slots_valid;
+inline auto& irregular_equate_count = symbol_indexes.irregular_equate_count;
+inline auto& equate_index = symbol_indexes.equate_index;
+inline auto& equate_filter = symbol_indexes.equate_filter;
+inline auto& module_name = object_state.module_name;
+inline auto& public_list = object_state.public_list;
+inline auto& public_count = object_state.public_count;
+inline auto& memory_model = object_state.memory_model;
+inline auto& stack_size = object_state.stack_size;
+inline auto& start_stub_position = object_state.start_stub_position;
+inline auto& library_routines = object_state.library_routines;
+inline auto& library_routine_count = object_state.library_routine_count;
+inline auto& library_total = object_state.library_total;
+inline auto& library_open_reported = object_state.library_open_reported;
+inline auto& fixup_buffer = object_state.fixup_buffer;
+inline auto& fixup_length = object_state.fixup_length;
+inline auto& ledata_patch_list = object_state.ledata_patch_list;
+inline auto& ledata_patch_count = object_state.ledata_patch_count;
+inline auto& ledata_length = object_state.ledata_length;
+inline auto& start_offset = object_state.start_offset;
+inline auto& start_offset_set = object_state.start_offset_set;
+inline auto& omf_segments_written = object_state.omf_segments_written;
+inline auto& ledata_segment = object_state.ledata_segment;
+inline auto& ledata_start = object_state.ledata_start;
+inline auto& ledata_has_slot = object_state.ledata_has_slot;
+inline auto& ledata_roll_pending = object_state.ledata_roll_pending;
+inline auto& ledata_roll_start = object_state.ledata_roll_start;
+inline auto& pending_fixups = object_state.pending_fixups;
+inline auto& pending_fixup_count = object_state.pending_fixup_count;
+inline auto& segment_limit_reported = object_state.segment_limit_reported;
+inline auto& current_pass = run_state.current_pass;
+inline auto& pass1_error_count = run_state.pass1_error_count;
+inline auto& lines_assembled = run_state.lines_assembled;
+inline auto& end_seen = run_state.end_seen;
+inline auto& start_ticks = run_state.start_ticks;
+inline auto& code_size_pass1 = run_state.code_size_pass1;
+inline auto& source_file = run_state.source_file;
+inline auto& target_file = run_state.target_file;
+inline auto& list_file = run_state.list_file;
+inline auto& opened_target_name = run_state.opened_target_name;
+inline auto& line_text = run_state.line_text;
+inline auto& include_stack = run_state.include_stack;
+inline auto& token_fields = run_state.token_fields;
+inline auto& token_fields_used = run_state.token_fields_used;
+inline auto& local_anon_label_seen = run_state.local_anon_label_seen;
+inline auto& code_buffer = run_state.code_buffer;
+inline auto& listing_active = run_state.listing_active;
+inline auto& list_page = run_state.list_page;
+inline auto& expr_type = run_state.expr_type;
+inline auto& expr_value = run_state.expr_value;
+inline auto& expr_reg = run_state.expr_reg;
+inline auto& float_immediate = run_state.float_immediate;
+inline auto& float_size = run_state.float_size;
+inline auto& memory_parse_allowed = run_state.memory_parse_allowed;
+inline auto& offset_check_enabled = run_state.offset_check_enabled;
+inline auto& disp_type = run_state.disp_type;
+inline auto& disp_value = run_state.disp_value;
+inline auto& current_encoding = run_state.current_encoding;
+inline auto& op1_type = run_state.op1_type;
+inline auto& op1_value = run_state.op1_value;
+inline auto& op1_reg = run_state.op1_reg;
+inline auto& op2_type = run_state.op2_type;
+inline auto& op2_value = run_state.op2_value;
+inline auto& op2_reg = run_state.op2_reg;
+inline auto& word_operation = run_state.word_operation;
+inline auto& statement_encoded = run_state.statement_encoded;
+inline auto& statement_code_start = run_state.statement_code_start;
+inline auto& statement_opcode_at = run_state.statement_opcode_at;
+inline auto& statement_size = run_state.statement_size;
+inline auto& immediate_size = run_state.immediate_size;
+inline auto& statement_size_log = run_state.statement_size_log;
+inline auto& statement_ordinal = run_state.statement_ordinal;
+inline auto& statement_log_pass = run_state.statement_log_pass;
+inline auto& diag_seen = run_state.diag_seen;
+inline auto& dup_uninit_mark = run_state.dup_uninit_mark;
+inline auto& ret_seen = run_state.ret_seen;
+inline auto& uses_given = run_state.uses_given;
+inline auto& proc_label = run_state.proc_label;
+inline auto& proc_epilogue = run_state.proc_epilogue;
+inline auto& proc_epilogue_length = run_state.proc_epilogue_length;
 
 // Empties the name index and the equate list, index and filter beside the slots.
 void clear_symbol_indexes();
