@@ -61,8 +61,6 @@ printf '"\\x0A;;;;\\x0A"\n"INCLUDE"\n"INCBIN"\n"1.INC"\n"2.INC"\n"@r1"\n"r2"\n"P
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qvfuzz-run.XXXXXX")
-[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_fs=/dev/shm || scratch_fs=$scratch
-export QV_FUZZ_DIR="$scratch_fs"
 trap 'rm -rf "$scratch"' EXIT
 failed=0
 
