@@ -3,7 +3,7 @@
 // the bytes to the target file, as they are for a .COM image, or to the
 // object module's LEDATA stream in the SMALL model.
 //
-// Entry points: emit_byte/emit_word/emit_dword/emit_imm8, flush_code_buffer,
+// Entry points: emit_byte/emit_word/emit_dword, flush_code_buffer,
 // write_target_bytes, set_object_sink.
 #include "code_buffer.h"
 
@@ -11,7 +11,6 @@
 
 #include "errors.h"
 #include "listing.h"
-#include "messages.h"
 #include "state.h"
 
 namespace {
@@ -33,11 +32,6 @@ void set_object_sink(void (*sink)(const uint8_t* bytes, uint32_t length)) { obje
 void emit_byte(uint8_t value) { append_bytes(value, 1); }
 void emit_word(uint16_t value) { append_bytes(value, 2); }
 void emit_dword(uint32_t value) { append_bytes(value, 4); }
-
-void emit_imm8(uint16_t value) {
-    if ((uint16_t)(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
-    emit_byte((uint8_t)value);
-}
 
 void flush_code_buffer() {
     if (current_pass != PASS_FINAL) return;

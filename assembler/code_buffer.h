@@ -9,8 +9,6 @@
 void emit_byte(uint8_t value);
 void emit_word(uint16_t value);
 void emit_dword(uint32_t value);
-// Appends the low byte of a value that must fit into -128..255 (78h otherwise).
-void emit_imm8(uint16_t value);
 
 // The line flush (final pass): the listing line of the buffered bytes, then
 // the bytes to the target file, or to the object sink in the SMALL model.

@@ -34,8 +34,6 @@ namespace {
 
 constexpr int EXIT_ALLOCATION = 8;
 
-bool field_is(int f, const char* text) { return strcmp(token_fields[f], text) == 0; }
-
 int total_errors() { return error_count + pass1_error_count; }
 
 int exit_status(int errors) { return errors > MAX_EXIT_STATUS ? MAX_EXIT_STATUS : errors; }

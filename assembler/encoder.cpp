@@ -82,13 +82,6 @@ bool word_form_without_operands(const MnemonicForm* row) {
     return false;
 }
 
-// Reports 78h when an 8-bit immediate lies outside -128..255 (taken as a
-// 16-bit number), and appends its low byte either way.
-void put_imm8(InstructionBytes* ins, int64_t value) {
-    if (static_cast<uint16_t>(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
-    put_byte(ins, static_cast<uint8_t>(value));
-}
-
 // ---- prefixes, lead bytes and the opcode ----
 
 void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) {
@@ -302,6 +295,13 @@ bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
 }
 
 }  // namespace
+
+// Reports 78h when an 8-bit immediate lies outside -128..255 (taken as a
+// 16-bit number), and appends its low byte either way.
+void put_imm8(InstructionBytes* ins, int64_t value) {
+    if (static_cast<uint16_t>(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
+    put_byte(ins, static_cast<uint8_t>(value));
+}
 
 // ---- building and committing ----
 

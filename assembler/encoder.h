@@ -33,6 +33,9 @@ bool is_word_operation();
 void put_byte(InstructionBytes* ins, uint8_t value);
 void put_word(InstructionBytes* ins, uint16_t value);
 void put_dword(InstructionBytes* ins, uint32_t value);
+// Appends the low byte of a value that must fit into -128..255 (as a 16-bit
+// number); 78h otherwise, the byte appended either way.
+void put_imm8(InstructionBytes* ins, int64_t value);
 
 // Hands the built statement over: the location counter advances by its
 // length in both passes, and in the final pass its bytes go to the code

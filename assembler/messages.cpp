@@ -27,7 +27,7 @@ constexpr bool rows_in_order() {
 }
 static_assert(rows_in_order(), "message_list.h rows are in the order of their numbers");
 
-#if QVASM_TEXTS_32BIT
+#ifdef QVASM_TEXTS_32BIT
 #define QVASM_BITS "32-bit"
 #else
 #define QVASM_BITS "64-bit"

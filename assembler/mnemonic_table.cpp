@@ -19,6 +19,8 @@
 
 #include <cstring>
 
+#include "fnv_hash.h"
+
 // clang-format off
 constexpr MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1] = {
 //   name         opcode        op1         op2         op3        encoding    cpu
@@ -1317,12 +1319,6 @@ static_assert(table_is_well_formed(),
 // row + 1 per used bucket, 0 empty), made at compile time.
 constexpr uint32_t NAME_INDEX_SIZE = 2048;  // buckets, a power of two above the row count
 
-constexpr uint32_t hash_mnemonic(const char* name) {
-    uint32_t h = 2166136261u;
-    for (; *name != 0; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-    return h;
-}
-
 struct NameIndex {
     uint16_t buckets[NAME_INDEX_SIZE];
 };
@@ -1331,7 +1327,7 @@ constexpr NameIndex build_name_index() {
     NameIndex index{};
     for (uint32_t i = 0; i < MNEMONIC_ROW_COUNT; ++i) {
         if (i > 0 && compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) == 0) continue;
-        uint32_t b = hash_mnemonic(mnemonic_table[i].name) & (NAME_INDEX_SIZE - 1);
+        uint32_t b = fnv_hash(mnemonic_table[i].name) & (NAME_INDEX_SIZE - 1);
         while (index.buckets[b] != 0) b = (b + 1) & (NAME_INDEX_SIZE - 1);
         index.buckets[b] = static_cast<uint16_t>(i + 1);
     }
@@ -1343,7 +1339,7 @@ constexpr NameIndex name_index = build_name_index();
 }  // namespace
 
 uint32_t find_first_mnemonic_row(const char* mnemonic) {
-    for (uint32_t b = hash_mnemonic(mnemonic) & (NAME_INDEX_SIZE - 1); name_index.buckets[b] != 0;
+    for (uint32_t b = fnv_hash(mnemonic) & (NAME_INDEX_SIZE - 1); name_index.buckets[b] != 0;
          b = (b + 1) & (NAME_INDEX_SIZE - 1)) {
         uint32_t row = name_index.buckets[b] - 1u;
         if (std::strcmp(mnemonic_table[row].name, mnemonic) == 0) return row;

@@ -1,8 +1,7 @@
 // operands.cpp: operand evaluation.
 //
 // Entry points: evaluate_operand, which every operand of every statement,
-// directive and data item goes through, and its small evaluators
-// evaluate_offset (with expand_label_token) and
+// directive and data item goes through, with expand_label_token and
 // evaluate_directive_operand. The number readers, the expression engine, the
 // library lookup, the structure forms and the memory-operand parser are
 // steps called at their place in the fixed order of evaluate_operand.
@@ -237,10 +236,6 @@ bool evaluate_directive_operand(int field, bool data_context) {
         return true;
     }
     return evaluate_operand(token_fields[field], field, data_context);
-}
-
-bool evaluate_offset(const char* text, int field_index, bool check_enabled) {
-    return offset_step(text, field_index, check_enabled) == Step::TAKEN;
 }
 
 void expand_label_token(char* field) {

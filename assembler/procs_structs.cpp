@@ -35,8 +35,6 @@ constexpr uint8_t MEMBER_IN_UNION = 0x01;  // StructEntry flags of a member row
 constexpr int NAME_FIELD_SIZE = sizeof(StructEntry{}.name);
 constexpr int FIRST_USES_FIELD = 4;        // USES entries and ST values begin in field 4
 
-bool field_is(int k, const char* text) { return strcmp(token_fields[k], text) == 0; }
-
 // Copies `name` into a field of NAME_FIELD_SIZE bytes; false (nothing
 // copied beyond what fits) when it is longer than the field holds.
 bool copy_name(char* field, const char* name) {

@@ -16,6 +16,7 @@
 #include "directives.h"
 #include "encoder.h"
 #include "errors.h"
+#include "fnv_hash.h"
 #include "literals.h"
 #include "memory_operands.h"
 #include "messages.h"
@@ -87,16 +88,13 @@ void assemble_return(const char* name) {
 
 // Mixes one value into a statement signature (FNV-1a over its bytes).
 uint32_t mix_signature(uint32_t hash, uint64_t value) {
-    for (int i = 0; i < 8; i++) {
-        hash ^= static_cast<uint8_t>(value >> (i * 8));
-        hash *= 16777619u;
-    }
+    for (int i = 0; i < 8; i++) hash = fnv_mix(hash, static_cast<uint8_t>(value >> (i * 8)));
     return hash;
 }
 
 // The inputs that decide an instruction's size, apart from the values.
 uint32_t statement_signature() {
-    uint32_t hash = 2166136261u;
+    uint32_t hash = FNV_OFFSET_BASIS;
     hash = mix_signature(hash, current_form);
     hash = mix_signature(hash, op1_type);
     hash = mix_signature(hash, op2_type);

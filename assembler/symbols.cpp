@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "fnv_hash.h"
 #include "messages.h"
 
 // Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
@@ -68,13 +69,18 @@ const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT] = {
 
 namespace {
 
+// The name pool is full: 10h, and the run ends with the errors counted.
+[[noreturn]] void end_on_full_pool() {
+    report_error(ERR_SYMBOL_POOL_FULL);
+    end_run(error_count + pass1_error_count);
+}
+
 // Appends `text` and its NUL to the name pool; a pool without room for it
 // reports 10h and ends the run, as for a name. Returns the copy.
 char* append_to_pool(const char* text) {
     size_t n = strlen(text);
     if ((std::ptrdiff_t)(n + 1) > name_pool_end - name_pool_next) {
-        report_error(ERR_SYMBOL_POOL_FULL);
-        end_run(error_count + pass1_error_count);
+        end_on_full_pool();
     }
     char* copy = name_pool_next;
     memcpy(copy, text, n + 1);
@@ -96,12 +102,6 @@ void record_cross_reference(SymbolEntry* s) {
     }
 }
 
-uint32_t hash_name(const char* name) {
-    uint32_t h = 2166136261u;
-    for (const unsigned char* p = (const unsigned char*)name; *p; ++p) h = (h ^ *p) * 16777619u;
-    return h;
-}
-
 void index_slot(int slot) {
     if (symbol_index_used >= SYMBOL_INDEX_SIZE / 2) {
         // Too many stale buckets (slots taken back by STRUCT): build anew.
@@ -110,7 +110,7 @@ void index_slot(int slot) {
         for (int i = 0; i < symbol_count; ++i)
             if (i != slot) index_slot(i);
     }
-    uint32_t b = hash_name(symbol_table[slot].name) & (SYMBOL_INDEX_SIZE - 1);
+    uint32_t b = fnv_hash(symbol_table[slot].name) & (SYMBOL_INDEX_SIZE - 1);
     while (symbol_index[b] != 0) b = (b + 1) & (SYMBOL_INDEX_SIZE - 1);
     symbol_index[b] = (uint16_t)(slot + 1);
     ++symbol_index_used;
@@ -125,7 +125,7 @@ uint32_t filter_bit(uint32_t hash) { return (hash >> 20) & (EQUATE_FILTER_BITS -
 void list_equate(int slot) {
     equate_slots[equate_slot_count++] = (uint16_t)slot;
     if (!is_plain_word(symbol_table[slot].name)) ++irregular_equate_count;
-    uint32_t h = hash_name(symbol_table[slot].name);
+    uint32_t h = fnv_hash(symbol_table[slot].name);
     uint32_t bit = filter_bit(h);
     equate_filter[bit / 64] |= 1ull << (bit % 64);
     uint32_t b = h & (EQUATE_INDEX_SIZE - 1);
@@ -198,7 +198,7 @@ void build_predefined_symbols() {
 }
 
 int lookup_symbol_slot(const char* name) {
-    uint32_t b = hash_name(name) & (SYMBOL_INDEX_SIZE - 1);
+    uint32_t b = fnv_hash(name) & (SYMBOL_INDEX_SIZE - 1);
     for (; symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
         int slot = symbol_index[b] - 1;
         if (slot < symbol_count && strcmp(symbol_table[slot].name, name) == 0) return slot;
@@ -207,7 +207,7 @@ int lookup_symbol_slot(const char* name) {
 }
 
 int lookup_equate_slot(const char* name) {
-    uint32_t h = hash_name(name);
+    uint32_t h = fnv_hash(name);
     uint32_t bit = filter_bit(h);
     if (!(equate_filter[bit / 64] & (1ull << (bit % 64)))) return -1;
     for (uint32_t b = h & (EQUATE_INDEX_SIZE - 1); equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
@@ -245,8 +245,7 @@ int list_equate_slots(const uint16_t** slots) {
 void define_symbol(const char* name, uint32_t value) {
     size_t n = strlen(name);
     if ((std::ptrdiff_t)(n + 1) > name_pool_end - name_pool_next) {
-        report_error(ERR_SYMBOL_POOL_FULL);
-        end_run(error_count + pass1_error_count);
+        end_on_full_pool();
     }
     if (lookup_symbol_slot(name) >= 0) {
         report_error(ERR_REDEFINITION);
@@ -328,8 +327,7 @@ void define_text_equate() {
         if (fits) name_pool_next[len - 1] = '\0';
     }
     if (!fits) {
-        report_error(ERR_SYMBOL_POOL_FULL);
-        end_run(error_count + pass1_error_count);
+        end_on_full_pool();
     }
     symbol_table[slot].attr |= ATTR_EQU;
     symbol_table[slot].value = name_pool_next - name_pool;
@@ -423,9 +421,3 @@ void set_line_symbols(int32_t line) {
     symbol_table[SLOT_LINE].value = line;
     symbol_table[SLOT_PCT_LINE].value = line;
 }
-
-uint16_t get_symbol_flags(uint16_t slot) { return symbol_table[slot].attr; }
-uint32_t get_symbol_type(uint16_t slot) { return symbol_table[slot].type; }
-int64_t get_symbol_value(uint16_t slot) { return symbol_table[slot].value; }
-uint16_t get_symbol_reg_field(uint16_t slot) { return symbol_table[slot].reg_field; }
-void set_symbol_flags(uint16_t slot, uint16_t attr) { symbol_table[slot].attr = attr; }

@@ -72,10 +72,3 @@ const char* symbol_equate_text(int slot);
 void define_predefined_equate(const char* name, const char* text);
 // Sets the value of the line symbols _LINE and %LINE.
 void set_line_symbols(int32_t line);
-
-// Accessors by slot index.
-uint16_t get_symbol_flags(uint16_t slot);
-uint32_t get_symbol_type(uint16_t slot);
-int64_t get_symbol_value(uint16_t slot);
-uint16_t get_symbol_reg_field(uint16_t slot);
-void set_symbol_flags(uint16_t slot, uint16_t attr);

@@ -312,3 +312,5 @@ bool tokenize_line(bool fold) {
         if (token_fields[i][0]) return true;
     return false;
 }
+
+bool field_is(int field, const char* text) { return strcmp(token_fields[field], text) == 0; }

@@ -241,4 +241,20 @@ TEST_F(EncoderTest, FarCallToALabelIsRefusedInAComImageButStillSized) {
     EXPECT_EQ(error_count, 1);  // 7Ah in every pass
 }
 
+TEST_F(EncoderTest, Imm8TakesMinus128To255) {
+    const struct {
+        int64_t value;
+        bool fits;
+    } cases[] = {{0, true}, {255, true}, {(uint16_t)-128, true}, {-128, true}, {256, false}, {(uint16_t)-129, false}};
+    current_pass = PASS_FINAL;
+    for (const auto& c : cases) {
+        int errors = error_count;
+        InstructionBytes ins{};
+        put_imm8(&ins, c.value);
+        EXPECT_EQ(error_count - errors, c.fits ? 0 : 1) << c.value;
+        ASSERT_EQ(ins.length, 1);
+        EXPECT_EQ(ins.bytes[0], (uint8_t)c.value);
+    }
+}
+
 }  // namespace

@@ -99,18 +99,4 @@ TEST_F(ListingTest, EmittersWriteOnlyInTheFinalPass) {
     EXPECT_EQ(std::string((char*)code_buffer, 6), std::string("\x34\x12\xEF\xCD\xAB\x89", 6));
 }
 
-TEST_F(ListingTest, Imm8TakesMinus128To255) {
-    const struct {
-        uint16_t value;
-        bool fits;
-    } cases[] = {{0, true}, {255, true}, {(uint16_t)-128, true}, {256, false}, {(uint16_t)-129, false}};
-    for (const auto& c : cases) {
-        int errors = error_count;
-        code_length = 0;
-        emit_imm8(c.value);
-        EXPECT_EQ(error_count - errors, c.fits ? 0 : 1) << c.value;
-        EXPECT_EQ(code_buffer[0], (uint8_t)c.value);
-    }
-}
-
 }  // namespace
