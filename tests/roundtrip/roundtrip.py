@@ -29,6 +29,7 @@ normalisation); its NOTATION_CASES, checked first, hold near misses that the
 comparison must not accept.
 
   roundtrip.py --qvasm build/bin/qvasm --qvdisasm build/bin/qvdisasm --root .
+      --table-dump build/bin/qvasm_table_dump
   [-v] prints every compared pair.
 """
 import argparse
@@ -105,17 +106,21 @@ def read_listing(path):
     return lines, symbols, refused
 
 
-def instruction_names(table_path):
-    """The instruction mnemonics of the assembler's table (its directive rows
-    carry a DIR_ kind in place of an opcode), with the directives that emit
-    one instruction of their own: ENTER, JMPF and CALLF, LOADALL."""
+def instruction_names(table_dump):
+    """The instruction mnemonics of the assembler's table, as its dump program
+    prints it (a directive row has bit 0 of its encoding clear), with the
+    directives that emit one instruction of their own: ENTER, JMPF and CALLF,
+    LOADALL."""
+    result = subprocess.run([table_dump], capture_output=True, text=True)
+    if result.returncode != 0 or not result.stdout:
+        sys.exit("%s failed (exit code %d)" % (table_dump, result.returncode))
     names = set()
-    with open(table_path, encoding="latin-1") as f:
-        for match in re.finditer(r'^\s*\{"([^"]+)",\s*(\w+),.*,\s*(0x[0-9A-F]+)\},', f.read(), re.M):
-            if not match.group(2).startswith("DIR_"):
-                names.add(match.group(1).lower())
-            if int(match.group(3), 16) & 0x10000:
-                notation.WAIT_FORMS.add(match.group(1).lower())
+    for line in result.stdout.splitlines():
+        name, _, _, _, _, encoding, cpu = line.split("\t")
+        if int(encoding, 16) & 1:
+            names.add(name.lower())
+        if int(cpu, 16) & 0x10000:
+            notation.WAIT_FORMS.add(name.lower())
     names.update(["jmpf", "callf", "enter", "loadall"])
     return names
 
@@ -476,11 +481,12 @@ def main():
     parser.add_argument("--qvasm", required=True)
     parser.add_argument("--qvdisasm", required=True)
     parser.add_argument("--root", required=True, help="the source tree")
+    parser.add_argument("--table-dump", required=True, help="the program that prints the mnemonic table")
     parser.add_argument("-v", "--verbose", action="store_true")
     opts = parser.parse_args()
     qvasm, qvdisasm = os.path.abspath(opts.qvasm), os.path.abspath(opts.qvdisasm)
     root = os.path.abspath(opts.root)
-    names = instruction_names(os.path.join(root, "assembler", "mnemonic_table.cpp"))
+    names = instruction_names(os.path.abspath(opts.table_dump))
     tally = Tally()
     tally.failures += notation.check_notation()
     with tempfile.TemporaryDirectory(prefix="qvround") as scratch:
