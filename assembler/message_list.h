@@ -10,6 +10,8 @@
 // Including this file with a definition of QV_MESSAGE expands the table
 // (the enum in messages.h, the texts in messages.cpp, the test-only dump).
 
+// clang-format off
+
 QV_MESSAGE(0x00, UNDEFINED_00,           ":  *Undefined Error*")
 QV_MESSAGE(0x01, DRIVE_IO,               ":  Error reading/writing to drive")
 QV_MESSAGE(0x02, TARGET_FILE,            ":  Target File error.  Ignoring")
@@ -164,3 +166,4 @@ QV_MESSAGE(0x96, RESERVED_96,            "")
 QV_MESSAGE(0x97, RESERVED_97,            "")
 QV_MESSAGE(0x98, RESERVED_98,            "")
 QV_MESSAGE(0x99, INTERNAL_ERROR,             ":  Internal Asembler Error")
+// clang-format on

@@ -58,11 +58,16 @@ SizeofResult evaluate_sizeof_form(const char* text) {
     char argument[STRUCT_NAME_SIZE];
     int64_t size = 0;
     if (copy_name(argument, p, length)) {
-        if (strcmp(argument, "BYTE") == 0) size = 1;
-        else if (strcmp(argument, "WORD") == 0) size = 2;
-        else if (strcmp(argument, "DWORD") == 0) size = 4;
-        else if (strcmp(argument, "FWORD") == 0) size = 6;
-        else if (strcmp(argument, "QWORD") == 0) size = 8;
+        if (strcmp(argument, "BYTE") == 0)
+            size = 1;
+        else if (strcmp(argument, "WORD") == 0)
+            size = 2;
+        else if (strcmp(argument, "DWORD") == 0)
+            size = 4;
+        else if (strcmp(argument, "FWORD") == 0)
+            size = 6;
+        else if (strcmp(argument, "QWORD") == 0)
+            size = 8;
         const int row = find_struct_row(argument);
         if (row >= 0) size = struct_table[row].size;
     }

@@ -51,8 +51,9 @@ ssize_t write_open_file(void* cookie, const char* buffer, size_t size) {
 
 int seek_open_file(void* cookie, off64_t* offset, int whence) {
     OpenFile* f = static_cast<OpenFile*>(cookie);
-    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(f->position)
-                                                               : static_cast<off64_t>(f->bytes->size());
+    off64_t base = whence == SEEK_SET   ? 0
+                   : whence == SEEK_CUR ? static_cast<off64_t>(f->position)
+                                        : static_cast<off64_t>(f->bytes->size());
     off64_t target = base + *offset;
     if (target < 0) {
         errno = EINVAL;
@@ -74,7 +75,8 @@ std::string full_path(const char* name) {
     std::string plain(name);
     for (char& c : plain)
         if (c == '\\') c = '/';
-    std::string whole = !plain.empty() && plain[0] == '/' ? plain : std::string(MEMORY_WORKING_DIRECTORY) + "/" + plain;
+    std::string whole =
+        !plain.empty() && plain[0] == '/' ? plain : std::string(MEMORY_WORKING_DIRECTORY) + "/" + plain;
     std::vector<std::string> parts;
     size_t at = 0;
     while (at <= whole.size()) {
@@ -128,7 +130,8 @@ FILE* open_path(const std::string& path, const char* mode) {
     }
     if (writes) written.push_back(path);
     OpenFile* cookie = new OpenFile{bytes, 0, mode[0] == 'a'};
-    FILE* stream = fopencookie(cookie, mode, {read_open_file, write_open_file, seek_open_file, close_open_file});
+    FILE* stream =
+        fopencookie(cookie, mode, {read_open_file, write_open_file, seek_open_file, close_open_file});
     if (!stream) delete cookie;
     return stream;
 }
@@ -154,7 +157,9 @@ std::string resolve_source_name(const char* name) {
     return plain;
 }
 
-void copy_out(const std::string& text, char* out, size_t out_size) { snprintf(out, out_size, "%s", text.c_str()); }
+void copy_out(const std::string& text, char* out, size_t out_size) {
+    snprintf(out, out_size, "%s", text.c_str());
+}
 
 }  // namespace
 
