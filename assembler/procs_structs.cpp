@@ -26,6 +26,7 @@
 #include "operands.h"
 #include "source.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 #include "tokenizer.h"
 
@@ -149,16 +150,6 @@ bool uses_list_given() {
 }
 
 // ---- structures ----
-
-// Index of the structure row named `name`, stepping over member rows; -1.
-int find_structure(const char* name) {
-    int row = 0;
-    while (row < struct_count) {
-        if (strcmp(struct_table[row].name, name) == 0) return row;
-        row += 1 + struct_table[row].count_or_offset;
-    }
-    return -1;
-}
 
 // Member rows of the structure at `row` that lie within the table.
 int member_count(int row) {
@@ -398,7 +389,7 @@ void define_struct() {
     }
     if (!(segment_state & SEG_MODEL_GIVEN)) report_error(PASS_SEL_FIRST | ERR_NEED_MODEL);
     take_back_line_label();
-    if (find_structure(token_fields[0]) >= 0) {
+    if (find_struct_row(token_fields[0]) >= 0) {
         report_error(PASS_SEL_FIRST | ERR_ALREADY_DEFINED);
         return;
     }
@@ -416,7 +407,7 @@ void define_struct() {
 }
 
 void emit_struct_instance() {
-    int head = find_structure(token_fields[2]);
+    int head = find_struct_row(token_fields[2]);
     if (head < 0) {
         report_error(ERR_STRUCT_ERROR);
         return;

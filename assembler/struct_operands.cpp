@@ -2,7 +2,8 @@
 // SIZEOF(type) and STRUCT->MEMBER. The operand evaluator, the memory-operand
 // parser and the expression engine all ask for them.
 //
-// Entry points: evaluate_sizeof_form, evaluate_sizeof, evaluate_struct_member.
+// Entry points: evaluate_sizeof_form, evaluate_sizeof, evaluate_struct_member,
+// find_struct_row.
 #include "struct_operands.h"
 
 #include <cstring>
@@ -16,16 +17,6 @@ namespace {
 
 constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
 
-// The structure row named `name`, or -1. Member rows are skipped.
-int find_struct_row(const char* name) {
-    int row = 0;
-    while (row < struct_count) {
-        if (strcmp(struct_table[row].name, name) == 0) return row;
-        row += 1 + struct_table[row].count_or_offset;
-    }
-    return -1;
-}
-
 // Copies `length` characters of `source` into a NUL-terminated name buffer;
 // false when they do not fit (such a name matches no structure or member).
 bool copy_name(char* name, const char* source, size_t length) {
@@ -36,6 +27,15 @@ bool copy_name(char* name, const char* source, size_t length) {
 }
 
 }  // namespace
+
+int find_struct_row(const char* name) {
+    int row = 0;
+    while (row < struct_count) {
+        if (strcmp(struct_table[row].name, name) == 0) return row;
+        row += 1 + struct_table[row].count_or_offset;
+    }
+    return -1;
+}
 
 SizeofResult evaluate_sizeof_form(const char* text) {
     const size_t text_length = strlen(text);

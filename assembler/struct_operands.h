@@ -14,3 +14,7 @@ bool evaluate_sizeof(const char* text);
 
 // STRUCT->MEMBER: the member's offset as an immediate.
 bool evaluate_struct_member(const char* text);
+
+// The structure row of struct_table named `name`, stepping over member rows;
+// -1 when there is none.
+int find_struct_row(const char* name);

@@ -21,13 +21,15 @@ namespace {
 
 using FileBytes = std::shared_ptr<std::string>;
 
-std::map<std::string, FileBytes> files;  // full path -> bytes
-std::vector<std::string> written;        // full paths opened for writing
+std::map<std::string, FileBytes> files;   // full path -> bytes
+std::vector<std::string> written;         // full paths opened for writing
+std::map<FILE*, FileBytes> open_streams;  // the bytes behind each open stream
 
 struct OpenFile {
     FileBytes bytes;
     size_t position;
     bool append;
+    FILE* stream;  // the stream over this file, once made
 };
 
 ssize_t read_open_file(void* cookie, char* buffer, size_t size) {
@@ -65,7 +67,9 @@ int seek_open_file(void* cookie, off64_t* offset, int whence) {
 }
 
 int close_open_file(void* cookie) {
-    delete static_cast<OpenFile*>(cookie);
+    OpenFile* f = static_cast<OpenFile*>(cookie);
+    open_streams.erase(f->stream);
+    delete f;
     return 0;
 }
 
@@ -129,10 +133,15 @@ FILE* open_path(const std::string& path, const char* mode) {
         }
     }
     if (writes) written.push_back(path);
-    OpenFile* cookie = new OpenFile{bytes, 0, mode[0] == 'a'};
+    OpenFile* cookie = new OpenFile{bytes, 0, mode[0] == 'a', nullptr};
     FILE* stream =
         fopencookie(cookie, mode, {read_open_file, write_open_file, seek_open_file, close_open_file});
-    if (!stream) delete cookie;
+    if (stream) {
+        cookie->stream = stream;
+        open_streams[stream] = bytes;
+    } else {
+        delete cookie;
+    }
     return stream;
 }
 
@@ -221,11 +230,9 @@ FILE* platform_open_source_named(const char* name) {
 bool platform_delete_file(const char* name) { return files.erase(full_path(name)) != 0; }
 
 long platform_file_size(FILE* file) {
-    long here = ftell(file);
-    if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
-    long size = ftell(file);
-    fseek(file, here, SEEK_SET);
-    return size;
+    auto open = open_streams.find(file);
+    if (open == open_streams.end()) return -1;
+    return static_cast<long>(open->second->size());
 }
 
 const char* platform_getenv(const char*) { return nullptr; }
