@@ -6,6 +6,7 @@
 
 #include "assembler_fixture.h"
 #include "command_line.h"
+#include "memory_platform.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ class CommandLineTest : public AssemblerTest {
 protected:
     void SetUp() override {
         AssemblerTest::SetUp();
-        unsetenv("QVASM");
+        clear_memory_variables();
         current_pass = 1;
     }
     // A fresh assembler for the next case of a table.

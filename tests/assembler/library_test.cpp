@@ -2,14 +2,14 @@
 // errors), where the file is looked for, and the bodies appended to the image.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "library.h"
+#include "memory_platform.h"
 #include "state.h"
 
 namespace {
@@ -49,12 +49,8 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_assembler_state();
-        char pattern[] = "/tmp/qvlibXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        unsetenv("LIB");
+        clear_memory_files();
+        clear_memory_variables();
         code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE);
         current_pass = 1;
         cpu_mask = 1;
@@ -63,21 +59,12 @@ protected:
         if (target_file) fclose(target_file);
         free(code_buffer);
         reset_assembler_state();
-        EXPECT_EQ(chdir(old_cwd), 0);
-        std::string rm = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(rm.c_str()), 0);
-        unsetenv("LIB");
+        clear_memory_files();
+        clear_memory_variables();
     }
 
     void write_file(const std::string& name, const Bytes& bytes) {
-        std::string path = dir + "/" + name;
-        size_t slash = path.rfind('/');
-        std::string mk = "mkdir -p '" + path.substr(0, slash) + "'";
-        ASSERT_EQ(system(mk.c_str()), 0);
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        put_memory_file(name.c_str(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // find_library_routine with its console output; `errors` the number counted.
@@ -88,9 +75,6 @@ protected:
         if (out) *out = text;
         return length;
     }
-
-    std::string dir;
-    char old_cwd[4096];
 };
 
 const std::vector<Routine> three = {
@@ -194,7 +178,7 @@ TEST_F(LibraryTest, LibraryPathIsTheOnlyPlaceTriedWhenGiven) {
 TEST_F(LibraryTest, LibVariableIsSearchedAfterTheCurrentDirectory) {
     write_file("B/qvasmc.lib", library_bytes({{"SECOND", 1, {0x90, 0xC3}}}));
     write_file("C/qvasmc.lib", library_bytes({{"SECOND", 1, {0x90, 0x90, 0xC3}}}));
-    setenv("LIB", "A;B\\;C", 1);
+    set_memory_variable("LIB", "A;B\\;C");
     EXPECT_EQ(find("SECOND"), 2);
     write_file("qvasmc.lib", library_bytes(three));
     EXPECT_EQ(find("SECOND"), 3);

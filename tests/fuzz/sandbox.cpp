@@ -34,6 +34,7 @@ void check_outputs(int exit_code, const char* listing) {
 
 const char* enter_sandbox() {
     clear_memory_files();
+    clear_memory_variables();
     return MEMORY_WORKING_DIRECTORY;
 }
 

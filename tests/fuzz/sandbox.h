@@ -1,7 +1,7 @@
 // sandbox.h: what the assembler's fuzz targets share: the files of a run,
 // the input split into files, and qvasm_main run over an argument list.
 //
-// The fuzz build links the in-memory platform (memory_platform.cpp) in place
+// The fuzz build links the in-memory platform (tests/platform/memory_platform.cpp) in place
 // of the host's: every file the assembler opens or deletes lies in its map,
 // so that no input can make a run read a device or write beside its files,
 // and the clock is fixed, so that every run of an input gives the same bytes.

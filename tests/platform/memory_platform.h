@@ -1,8 +1,9 @@
-// memory_platform.h: what the fuzz targets see of the in-memory platform
+// memory_platform.h: what the tests see of the in-memory platform
 // (memory_platform.cpp), the second implementation of the assembler's
-// platform.h: files live in a map under one working directory, the clock
-// is fixed (14 Mar 2024 10:20:30), no key is ever waiting and no variable
-// is set in the environment.
+// platform.h, which the unit tests and the fuzz targets link: files live in
+// a map under one working directory, the clock is fixed (14 Mar 2024
+// 10:20:30), no key is ever waiting, and the environment holds only the
+// variables a test sets.
 #pragma once
 #include <map>
 #include <string>
@@ -23,3 +24,8 @@ std::map<std::string, std::string> memory_files();
 const std::vector<std::string>& memory_files_written();
 // True when the full path `path` is a file of the file system.
 bool memory_file_exists(const std::string& path);
+
+// Sets the environment variable `name` (nullptr value: removes it).
+void set_memory_variable(const char* name, const char* value);
+// Removes every variable.
+void clear_memory_variables();

@@ -1,8 +1,8 @@
-// memory_platform.cpp: the assembler's platform (platform.h) for the fuzz
-// build: an in-memory file system, a fixed clock, a console without keys
-// and an empty environment. CMake links it in place of assembler/platform.cpp,
-// so that no input can make a run read a device or write beside its files,
-// and every run of an input gives the same bytes.
+// memory_platform.cpp: the assembler's platform (platform.h) for the unit
+// tests and the fuzz targets: an in-memory file system, a fixed clock, a
+// console without keys and an environment of the test's own. CMake links it
+// in place of assembler/platform.cpp, so that no test or input can make a run
+// read a device or write beside its files, and every run gives the same bytes.
 //
 // An open file is a stdio stream (fopencookie) over the bytes in the map;
 // a file deleted while open keeps its bytes until the stream is closed.
@@ -24,6 +24,7 @@ using FileBytes = std::shared_ptr<std::string>;
 std::map<std::string, FileBytes> files;   // full path -> bytes
 std::vector<std::string> written;         // full paths opened for writing
 std::map<FILE*, FileBytes> open_streams;  // the bytes behind each open stream
+std::map<std::string, std::string> variables;  // the environment
 
 struct OpenFile {
     FileBytes bytes;
@@ -195,6 +196,15 @@ const std::vector<std::string>& memory_files_written() { return written; }
 
 bool memory_file_exists(const std::string& path) { return files.count(path) != 0; }
 
+void set_memory_variable(const char* name, const char* value) {
+    if (value)
+        variables[name] = value;
+    else
+        variables.erase(name);
+}
+
+void clear_memory_variables() { variables.clear(); }
+
 // ---- platform.h ----
 
 bool platform_full_path(const char* name, char* out, size_t out_size) {
@@ -235,4 +245,7 @@ long platform_file_size(FILE* file) {
     return static_cast<long>(open->second->size());
 }
 
-const char* platform_getenv(const char*) { return nullptr; }
+const char* platform_getenv(const char* name) {
+    auto found = variables.find(name);
+    return found == variables.end() ? nullptr : found->second.c_str();
+}
