@@ -20,6 +20,21 @@
 
 namespace {
 
+// The state of the argument reader that no other module reads, reset by reset_argument_state.
+struct ArgumentState {
+    int response_depth = 0;       // response files being read, one inside the other
+    int response_files_read = 0;  // response files read in this reading of the arguments
+};
+ArgumentState argument_state;
+auto& response_depth = argument_state.response_depth;
+auto& response_files_read = argument_state.response_files_read;
+
+}  // namespace
+
+void reset_argument_state() { argument_state = ArgumentState{}; }
+
+namespace {
+
 constexpr int RESPONSE_WORDS = 63;        // words one response file may hold
 constexpr int RESPONSE_BYTES = 512;       // bytes of those words, one end byte each
 constexpr int MAX_RESPONSE_DEPTH = 8;     // response files read one inside the other

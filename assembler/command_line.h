@@ -9,3 +9,6 @@ int parse_command_line(int count, char** words, int names_taken);
 
 // OUTFILE; true when the line was an OUTFILE line.
 bool set_target_name();
+
+// Puts the state of the argument reader back to its start (the run's reset calls it).
+void reset_argument_state();

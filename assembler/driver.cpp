@@ -13,6 +13,7 @@
 
 #include "code_buffer.h"
 #include "command_line.h"
+#include "encoder.h"
 #include "errors.h"
 #include "expression.h"
 #include "library.h"
@@ -29,6 +30,27 @@
 #include "statement.h"
 #include "symbols.h"
 #include "tokenizer.h"
+
+namespace {
+
+// The state of the driver that no other module reads, reset by reset_driver_state.
+struct DriverState {
+    uint32_t lines_assembled = 0;                  // lines read, for the /V summary
+    bool end_seen = false;                         // a .END line was read in the file being read
+    int64_t start_ticks = 0;                       // clock (ms) at start-up, with /u:t
+    FILE* source_file = {};                        // the main source file
+    char opened_target_name[FILE_NAME_SIZE] = {};  // name the target was opened under (deleted on errors)
+};
+DriverState driver_state;
+auto& lines_assembled = driver_state.lines_assembled;
+auto& end_seen = driver_state.end_seen;
+auto& start_ticks = driver_state.start_ticks;
+auto& source_file = driver_state.source_file;
+auto& opened_target_name = driver_state.opened_target_name;
+
+void reset_driver_state() { driver_state = DriverState{}; }
+
+}  // namespace
 
 namespace {
 
@@ -456,6 +478,19 @@ void free_working_blocks() {
     symbol_table = nullptr;
     name_pool = name_pool_next = name_pool_end = nullptr;
     struct_table = nullptr;
+}
+
+void reset_assembler_state() {
+    reset_state_records();
+    reset_omf_writer();
+    reset_statement_log();
+    reset_driver_state();
+    reset_tokenizer_state();
+    reset_segments_state();
+    reset_encoder_state();
+    reset_argument_state();
+    reset_library_state();
+    reset_symbol_table_state();
 }
 
 int qvasm_main(int argc, char** argv) {

@@ -6,6 +6,10 @@
 // process.
 int qvasm_main(int argc, char** argv);
 
+// Puts all state back to its start: the records of state.h and the state
+// each module keeps to itself.
+void reset_assembler_state();
+
 // /A: prints the abort message, reads the waiting key and ends with 255.
 [[noreturn]] void abort_on_keypress();
 

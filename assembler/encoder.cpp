@@ -31,6 +31,19 @@
 
 namespace {
 
+// The state of the encoder that no other module reads, reset by reset_encoder_state.
+struct EncoderState {
+    bool word_operation = false;  // the statement being encoded works on 16/32-bit data
+};
+EncoderState encoder_state;
+auto& word_operation = encoder_state.word_operation;
+
+}  // namespace
+
+void reset_encoder_state() { encoder_state = EncoderState{}; }
+
+namespace {
+
 constexpr uint32_t REGISTER_CLASSES = CLASS_REG8 | CLASS_REG16;
 constexpr uint16_t CPU_386_OR_LATER = 0xF0;  // cpu_mask bits 386, 386P, 486, 586
 

@@ -52,3 +52,6 @@ void encode_far_transfer(uint8_t opcode);
 
 // LOADALL: 0Fh 05h after .286/.286P, 0Fh 07h after .386P, else error 70h.
 void encode_loadall();
+
+// Puts the state of the encoder back to its start (the run's reset calls it).
+void reset_encoder_state();

@@ -24,6 +24,19 @@
 
 namespace {
 
+// The state of the library reader that no other module reads, reset by reset_library_state.
+struct LibraryState {
+    bool library_open_reported = false;  // 0Ah was reported for a library file that did not open
+};
+LibraryState library_state;
+auto& library_open_reported = library_state.library_open_reported;
+
+}  // namespace
+
+void reset_library_state() { library_state = LibraryState{}; }
+
+namespace {
+
 constexpr uint32_t COPY_PIECE = 0x7FFF;  // bytes read from the library at a time
 
 uint8_t copy_buffer[COPY_PIECE];

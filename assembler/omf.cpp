@@ -27,6 +27,33 @@
 
 namespace {
 
+// The state of the object writer that no other module reads, reset by reset_omf_writer.
+struct OmfWriterState {
+    uint16_t fixup_length = 0;         // bytes used in fixup_buffer
+    uint8_t omf_segments_written = 0;  // SEGDEFs in the header: 01h code, 02h data, 04h stack
+    uint32_t ledata_start = 0;         // address of the open record's first data byte
+    bool ledata_roll_pending = false;  // the open record reached 512: closed before the next bytes
+    uint32_t ledata_roll_start = 0;    // where the record after it starts
+    PendingFixup pending_fixups[PENDING_FIXUP_SLOTS] = {};  // fixups of bytes not yet written
+    uint16_t pending_fixup_count = 0;                       // pending_fixups in use
+    bool segment_limit_reported = false;  // 1Ah given for bytes past offset FFFEh of a segment
+};
+OmfWriterState omf_writer;
+auto& fixup_length = omf_writer.fixup_length;
+auto& omf_segments_written = omf_writer.omf_segments_written;
+auto& ledata_start = omf_writer.ledata_start;
+auto& ledata_roll_pending = omf_writer.ledata_roll_pending;
+auto& ledata_roll_start = omf_writer.ledata_roll_start;
+auto& pending_fixups = omf_writer.pending_fixups;
+auto& pending_fixup_count = omf_writer.pending_fixup_count;
+auto& segment_limit_reported = omf_writer.segment_limit_reported;
+
+}  // namespace
+
+void reset_omf_writer() { omf_writer = OmfWriterState{}; }
+
+namespace {
+
 // ACBP bytes: paragraph-aligned public segment, and the stack segment.
 constexpr uint8_t ACBP_PUBLIC = 0x68;
 constexpr uint8_t ACBP_STACK = 0x74;

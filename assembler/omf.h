@@ -54,3 +54,6 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length);
 // After MODEND: writes the final length of every LEDATA record at its place
 // in the target file.
 void patch_ledata_lengths();
+
+// Puts the state of the object writer back to its start (the run's reset calls it).
+void reset_omf_writer();

@@ -23,6 +23,19 @@
 #include "operands.h"
 #include "state.h"
 
+namespace {
+
+// The state of the layout directives that no other module reads, reset by reset_segments_state.
+struct SegmentsState {
+    uint32_t start_stub_position = 0;  // file offset of the .START stub
+};
+SegmentsState segments_state;
+auto& start_stub_position = segments_state.start_stub_position;
+
+}  // namespace
+
+void reset_segments_state() { segments_state = SegmentsState{}; }
+
 const uint8_t com_start_stub[COM_START_STUB_SIZE] = {
     0x50,              // push ax
     0x53,              // push bx

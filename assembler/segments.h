@@ -49,3 +49,6 @@ void rewrite_start_stub();
 // counter_before), the line is refused with 52h, its bytes dropped and the
 // counter put back, in both passes alike.
 void check_output_in_segment(uint32_t counter_before);
+
+// Puts the state of the layout directives back to its start (the run's reset calls it).
+void reset_segments_state();

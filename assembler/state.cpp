@@ -10,7 +10,7 @@ SymbolIndexes symbol_indexes;
 ObjectState object_state;
 RunState run_state;
 
-void reset_assembler_state() {
+void reset_state_records() {
     run_options = RunOptions{};
     pass_state = PassState{};
     pass_switches = PassSwitches{};

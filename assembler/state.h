@@ -4,8 +4,9 @@
 // a few plain records by lifetime (the run's options, a pass, a line, the
 // symbol tables, the object state, the rest of the run), each field with its
 // start value and a one-line comment. A reset is an assignment of a fresh
-// record (pass_state = PassState{}); reset_assembler_state() resets them all,
-// so that tests can run many cases in one process. The code names each field
+// record (pass_state = PassState{}). What one module alone uses is kept in that
+// module, with a reset of its own; reset_assembler_state() (driver.h) resets
+// them all, so that tests can run many cases in one process. The code names each field
 // by its own name, bound to its record below.
 #pragma once
 #include <cstdint>
@@ -187,8 +188,6 @@ struct RunOptions {
     bool show_elapsed_time = false;             // /u:t: print the elapsed time
     bool verbose = false;                       // /V: lines-assembled count, every listed byte
     bool no_shift_diagnostics = false;          // /z: message 35h dropped
-    int response_depth = 0;                     // response files being read, one inside the other
-    int response_files_read = 0;                // response files read in this reading of the arguments
 
     // code buffer and listing
     bool listing_requested = false;  // /x or /X
@@ -286,8 +285,7 @@ struct SymbolState {
     uint32_t found_symbol = 0;            // slot of the last successful find_symbol
     char external_list[EXTERNAL_LIST_SIZE][EXTERNAL_NAME_SIZE] = {};  // external names (SMALL model)
     uint16_t external_count = 0;                                      // external_list records in use
-    bool externals_used = false;        // an .EXTERNAL line passed the .MODEL test
-    bool phase_error_reported = false;  // the first phase error has been reported
+    bool externals_used = false;  // an .EXTERNAL line passed the .MODEL test
 
     // procedures and structures
     StructEntry* struct_table = {};  // STRUCT_TABLE_SIZE rows (a working block)
@@ -323,31 +321,21 @@ struct ObjectState {
     // segments and memory model
     uint8_t memory_model = 0;          // 0 TINY (.COM), 1 SMALL (OMF)
     uint16_t stack_size = 256;         // .STACK size, 256 at start
-    uint32_t start_stub_position = 0;  // file offset of the .START stub
 
     // library routines
     LibraryRoutine library_routines[LIBRARY_ROUTINE_LIMIT] = {};  // routines used, first use first
     uint16_t library_routine_count = 0;                           // library_routines in use
-    uint32_t library_total = 0;          // total length of the routines appended to the .COM image
-    bool library_open_reported = false;  // 0Ah was reported for a library file that did not open
+    uint32_t library_total = 0;  // total length of the routines appended to the .COM image
 
     // OMF object writer
     uint8_t* fixup_buffer = {};                              // pending FIXUPP subrecords (a working block)
-    uint16_t fixup_length = 0;                               // bytes used in fixup_buffer
     LedataPatch ledata_patch_list[LEDATA_PATCH_SLOTS] = {};  // one entry per LEDATA record opened
     uint16_t ledata_patch_count = 0;                         // entries of ledata_patch_list in use
     uint32_t ledata_length = 0;                              // length of the open LEDATA record so far
     uint32_t start_offset = 0;                               // start address named by .END
     bool start_offset_set = false;                           // whether one was named
-    uint8_t omf_segments_written = 0;  // SEGDEFs in the header: 01h code, 02h data, 04h stack
-    uint8_t ledata_segment = 0;        // segment of the open LEDATA record (1 code, 2 data), 0 none
-    uint32_t ledata_start = 0;         // address of the open record's first data byte
-    bool ledata_has_slot = false;      // the open record got a ledata_patch_list entry
-    bool ledata_roll_pending = false;  // the open record reached 512: closed before the next bytes
-    uint32_t ledata_roll_start = 0;    // where the record after it starts
-    PendingFixup pending_fixups[PENDING_FIXUP_SLOTS] = {};  // fixups of bytes not yet written
-    uint16_t pending_fixup_count = 0;                       // pending_fixups in use
-    bool segment_limit_reported = false;  // 1Ah given for bytes past offset FFFEh of a segment
+    uint8_t ledata_segment = 0;    // segment of the open LEDATA record (1 code, 2 data), 0 none
+    bool ledata_has_slot = false;  // the open record got a ledata_patch_list entry
 };
 extern ObjectState object_state;
 
@@ -357,14 +345,9 @@ struct RunState {
     // driver and passes
     uint8_t current_pass = PASS_1;                 // PASS_1 or PASS_FINAL
     uint16_t pass1_error_count = 0;                // error_count as it stood at the end of pass 1
-    uint32_t lines_assembled = 0;                  // lines read, for the /V summary
-    bool end_seen = false;                         // a .END line was read in the file being read
-    int64_t start_ticks = 0;                       // clock (ms) at start-up, with /u:t
     uint32_t code_size_pass1 = 0;                  // code_counter at the end of pass 1
-    FILE* source_file = {};                        // the main source file
     FILE* target_file = {};                        // the target file of the final pass
     FILE* list_file = {};                          // the listing file, when one was requested
-    char opened_target_name[FILE_NAME_SIZE] = {};  // name the target was opened under (deleted on errors)
 
     // source input, includes, conditional assembly
     char line_text[MAX_LINE_LENGTH + 1] = {};                   // the current logical line
@@ -372,8 +355,6 @@ struct RunState {
 
     // tokenizer and peephole optimizer
     char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE] = {};  // 0 label, 1 mnemonic, 2.. operands
-    int token_fields_used =
-        TOKEN_FIELD_COUNT;  // fields tokenize_line filled last (all after a reset); the later ones are empty
     bool local_anon_label_seen = false;  // an "@@:" label since the last PROC
 
     // code buffer and listing
@@ -395,22 +376,17 @@ struct RunState {
     int64_t disp_value = 0;           // its value
 
     // statement assembly and encoder
-    uint32_t current_encoding = 0;      // encoding of the row handed to the encoder
     uint32_t op1_type = 0;              // OperandClass of operand 1 (field 2)
     int64_t op1_value = 0;              // its value: immediate, address, register code C0h+n, r/m code
     int64_t op1_reg = 0;                // its ModRM reg-field value (the encoder may put a /digit here)
     uint32_t op2_type = 0;              // OperandClass of operand 2 (field 3); 400h when absent
     int64_t op2_value = 0;              // its value; operand 1's when operand 2 is absent
     int64_t op2_reg = 0;                // its reg-field value; operand 1's when absent
-    bool word_operation = false;        // the statement being encoded works on 16/32-bit data
     bool statement_encoded = false;     // the current statement went through encode_instruction
     uint32_t statement_code_start = 0;  // code_length when the statement began (its overrides follow)
     uint32_t statement_opcode_at = 0;   // code_buffer index of the statement's opcode byte (final pass)
     uint32_t statement_size = 0;        // bytes the encoder gave the current statement
     uint8_t immediate_size = 0;         // bytes (2 or 4) of the immediate that ends the statement; 0 none
-    StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE] = {};  // by statement number
-    uint32_t statement_ordinal = 0;  // number of the current statement in its pass
-    uint8_t statement_log_pass = 0;  // the pass statement_ordinal counts in; 0 before any
 
     // directives
     bool diag_seen = false;  // a .DIAG line was read
@@ -447,8 +423,6 @@ inline auto& syntax_only = run_options.syntax_only;
 inline auto& show_elapsed_time = run_options.show_elapsed_time;
 inline auto& verbose = run_options.verbose;
 inline auto& no_shift_diagnostics = run_options.no_shift_diagnostics;
-inline auto& response_depth = run_options.response_depth;
-inline auto& response_files_read = run_options.response_files_read;
 inline auto& listing_requested = run_options.listing_requested;
 inline auto& listing_brief = run_options.listing_brief;
 inline auto& error_count = pass_state.error_count;
@@ -491,7 +465,6 @@ inline auto& found_symbol = symbol_state.found_symbol;
 inline auto& external_list = symbol_state.external_list;
 inline auto& external_count = symbol_state.external_count;
 inline auto& externals_used = symbol_state.externals_used;
-inline auto& phase_error_reported = symbol_state.phase_error_reported;
 inline auto& struct_table = symbol_state.struct_table;
 inline auto& struct_count = symbol_state.struct_count;
 inline auto& symbol_index = symbol_indexes.symbol_index;
@@ -507,41 +480,25 @@ inline auto& public_list = object_state.public_list;
 inline auto& public_count = object_state.public_count;
 inline auto& memory_model = object_state.memory_model;
 inline auto& stack_size = object_state.stack_size;
-inline auto& start_stub_position = object_state.start_stub_position;
 inline auto& library_routines = object_state.library_routines;
 inline auto& library_routine_count = object_state.library_routine_count;
 inline auto& library_total = object_state.library_total;
-inline auto& library_open_reported = object_state.library_open_reported;
 inline auto& fixup_buffer = object_state.fixup_buffer;
-inline auto& fixup_length = object_state.fixup_length;
 inline auto& ledata_patch_list = object_state.ledata_patch_list;
 inline auto& ledata_patch_count = object_state.ledata_patch_count;
 inline auto& ledata_length = object_state.ledata_length;
 inline auto& start_offset = object_state.start_offset;
 inline auto& start_offset_set = object_state.start_offset_set;
-inline auto& omf_segments_written = object_state.omf_segments_written;
 inline auto& ledata_segment = object_state.ledata_segment;
-inline auto& ledata_start = object_state.ledata_start;
 inline auto& ledata_has_slot = object_state.ledata_has_slot;
-inline auto& ledata_roll_pending = object_state.ledata_roll_pending;
-inline auto& ledata_roll_start = object_state.ledata_roll_start;
-inline auto& pending_fixups = object_state.pending_fixups;
-inline auto& pending_fixup_count = object_state.pending_fixup_count;
-inline auto& segment_limit_reported = object_state.segment_limit_reported;
 inline auto& current_pass = run_state.current_pass;
 inline auto& pass1_error_count = run_state.pass1_error_count;
-inline auto& lines_assembled = run_state.lines_assembled;
-inline auto& end_seen = run_state.end_seen;
-inline auto& start_ticks = run_state.start_ticks;
 inline auto& code_size_pass1 = run_state.code_size_pass1;
-inline auto& source_file = run_state.source_file;
 inline auto& target_file = run_state.target_file;
 inline auto& list_file = run_state.list_file;
-inline auto& opened_target_name = run_state.opened_target_name;
 inline auto& line_text = run_state.line_text;
 inline auto& include_stack = run_state.include_stack;
 inline auto& token_fields = run_state.token_fields;
-inline auto& token_fields_used = run_state.token_fields_used;
 inline auto& local_anon_label_seen = run_state.local_anon_label_seen;
 inline auto& code_buffer = run_state.code_buffer;
 inline auto& listing_active = run_state.listing_active;
@@ -555,22 +512,17 @@ inline auto& memory_parse_allowed = run_state.memory_parse_allowed;
 inline auto& offset_check_enabled = run_state.offset_check_enabled;
 inline auto& disp_type = run_state.disp_type;
 inline auto& disp_value = run_state.disp_value;
-inline auto& current_encoding = run_state.current_encoding;
 inline auto& op1_type = run_state.op1_type;
 inline auto& op1_value = run_state.op1_value;
 inline auto& op1_reg = run_state.op1_reg;
 inline auto& op2_type = run_state.op2_type;
 inline auto& op2_value = run_state.op2_value;
 inline auto& op2_reg = run_state.op2_reg;
-inline auto& word_operation = run_state.word_operation;
 inline auto& statement_encoded = run_state.statement_encoded;
 inline auto& statement_code_start = run_state.statement_code_start;
 inline auto& statement_opcode_at = run_state.statement_opcode_at;
 inline auto& statement_size = run_state.statement_size;
 inline auto& immediate_size = run_state.immediate_size;
-inline auto& statement_size_log = run_state.statement_size_log;
-inline auto& statement_ordinal = run_state.statement_ordinal;
-inline auto& statement_log_pass = run_state.statement_log_pass;
 inline auto& diag_seen = run_state.diag_seen;
 inline auto& dup_uninit_mark = run_state.dup_uninit_mark;
 inline auto& ret_seen = run_state.ret_seen;
@@ -582,5 +534,6 @@ inline auto& proc_epilogue_length = run_state.proc_epilogue_length;
 // Empties the name index and the equate list, index and filter beside the slots.
 void clear_symbol_indexes();
 
-// Puts every variable above back to its start-up value.
-void reset_assembler_state();
+// Puts every record above back to its start values (reset_assembler_state,
+// in driver.h, also resets the state each module keeps to itself).
+void reset_state_records();

@@ -28,6 +28,25 @@
 
 namespace {
 
+// The state of the statement size log that no other module reads, reset by reset_statement_log.
+struct StatementLogState {
+    uint32_t current_encoding = 0;  // encoding of the row handed to the encoder
+    StatementSizeRecord statement_size_log[STATEMENT_LOG_SIZE] = {};  // by statement number
+    uint32_t statement_ordinal = 0;  // number of the current statement in its pass
+    uint8_t statement_log_pass = 0;  // the pass statement_ordinal counts in; 0 before any
+};
+StatementLogState statement_log;
+auto& current_encoding = statement_log.current_encoding;
+auto& statement_size_log = statement_log.statement_size_log;
+auto& statement_ordinal = statement_log.statement_ordinal;
+auto& statement_log_pass = statement_log.statement_log_pass;
+
+}  // namespace
+
+void reset_statement_log() { statement_log = StatementLogState{}; }
+
+namespace {
+
 // The processor messages are 7Dh ("Symbol needs 186") to 87h (".387"): this
 // base plus the number of the level bit the row needs.
 constexpr int CPU_LEVEL_ERROR_BASE = ERR_NEEDS_186 - 1;

@@ -14,3 +14,6 @@ void emit_trailing_immediate();
 // and op2_type (and whose third-operand kind takes field 4); its index is
 // left in current_form.
 bool find_instruction_form();
+
+// Puts the state of the statement size log back to its start (the run's reset calls it).
+void reset_statement_log();

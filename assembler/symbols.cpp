@@ -12,6 +12,19 @@
 #include "fnv_hash.h"
 #include "messages.h"
 
+namespace {
+
+// The state of the symbol table that no other module reads, reset by reset_symbol_table_state.
+struct SymbolTableState {
+    bool phase_error_reported = false;  // the first phase error has been reported
+};
+SymbolTableState symbol_table_state;
+auto& phase_error_reported = symbol_table_state.phase_error_reported;
+
+}  // namespace
+
+void reset_symbol_table_state() { symbol_table_state = SymbolTableState{}; }
+
 // Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
 // BP/CH 5, SI/DH 6, DI/BH 7. Columns: name, value, reg_field, type, attr.
 const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT] = {

@@ -72,3 +72,6 @@ const char* symbol_equate_text(int slot);
 void define_predefined_equate(const char* name, const char* text);
 // Sets the value of the line symbols _LINE and %LINE.
 void set_line_symbols(int32_t line);
+
+// Puts the state of the symbol table back to its start (the run's reset calls it).
+void reset_symbol_table_state();

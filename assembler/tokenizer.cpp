@@ -19,6 +19,20 @@
 
 namespace {
 
+// The state of the tokenizer that no other module reads, reset by reset_tokenizer_state.
+struct TokenizerState {
+    // fields tokenize_line filled last (all after a reset); the later ones are empty
+    int token_fields_used = TOKEN_FIELD_COUNT;
+};
+TokenizerState tokenizer_state;
+auto& token_fields_used = tokenizer_state.token_fields_used;
+
+}  // namespace
+
+void reset_tokenizer_state() { tokenizer_state = TokenizerState{}; }
+
+namespace {
+
 constexpr int FIELD_MAX = TOKEN_FIELD_SIZE - 1;  // characters a field may hold
 
 // Letters are ASCII: the assembler runs in the "C" locale, where these are

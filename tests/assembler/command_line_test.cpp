@@ -6,6 +6,7 @@
 
 #include "assembler_fixture.h"
 #include "command_line.h"
+#include "driver.h"
 #include "memory_platform.h"
 
 namespace {

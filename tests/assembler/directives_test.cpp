@@ -7,6 +7,7 @@
 #include <string>
 
 #include "directives.h"
+#include "driver.h"
 #include "mnemonic_table.h"
 #include "state.h"
 

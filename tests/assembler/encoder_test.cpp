@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "encoder.h"
 #include "mnemonic_table.h"
 #include "state.h"

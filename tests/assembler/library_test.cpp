@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver.h"
 #include "library.h"
 #include "memory_platform.h"
 #include "state.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "omf.h"
 #include "omf_record.h"
 #include "state.h"

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "driver.h"
 #include "state.h"
 #include "symbols.h"
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver.h"
 #include "procs_structs.h"
 #include "state.h"
 #include "symbols.h"

@@ -9,6 +9,7 @@
 
 #include "data_defs.h"
 #include "directives.h"
+#include "driver.h"
 #include "mnemonic_table.h"
 #include "operand_fixture.h"
 #include "segments.h"

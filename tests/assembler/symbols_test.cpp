@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assembler_fixture.h"
+#include "driver.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver.h"
 #include "expression.h"
 #include "literals.h"
 #include "state.h"

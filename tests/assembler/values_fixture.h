@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "driver.h"
 #include "state.h"
 #include "symbols.h"
 
