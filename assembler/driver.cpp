@@ -50,10 +50,6 @@ auto& opened_target_name = driver_state.opened_target_name;
 
 void reset_driver_state() { driver_state = DriverState{}; }
 
-}  // namespace
-
-namespace {
-
 constexpr int EXIT_ALLOCATION = 8;
 
 int total_errors() { return error_count + pass1_error_count; }

@@ -319,8 +319,8 @@ struct ObjectState {
     uint16_t public_count = 0;                       // public_list entries in use
 
     // segments and memory model
-    uint8_t memory_model = 0;          // 0 TINY (.COM), 1 SMALL (OMF)
-    uint16_t stack_size = 256;         // .STACK size, 256 at start
+    uint8_t memory_model = 0;   // 0 TINY (.COM), 1 SMALL (OMF)
+    uint16_t stack_size = 256;  // .STACK size, 256 at start
 
     // library routines
     LibraryRoutine library_routines[LIBRARY_ROUTINE_LIMIT] = {};  // routines used, first use first
@@ -343,11 +343,11 @@ extern ObjectState object_state;
 // results, the procedure being assembled.
 struct RunState {
     // driver and passes
-    uint8_t current_pass = PASS_1;                 // PASS_1 or PASS_FINAL
-    uint16_t pass1_error_count = 0;                // error_count as it stood at the end of pass 1
-    uint32_t code_size_pass1 = 0;                  // code_counter at the end of pass 1
-    FILE* target_file = {};                        // the target file of the final pass
-    FILE* list_file = {};                          // the listing file, when one was requested
+    uint8_t current_pass = PASS_1;   // PASS_1 or PASS_FINAL
+    uint16_t pass1_error_count = 0;  // error_count as it stood at the end of pass 1
+    uint32_t code_size_pass1 = 0;    // code_counter at the end of pass 1
+    FILE* target_file = {};          // the target file of the final pass
+    FILE* list_file = {};            // the listing file, when one was requested
 
     // source input, includes, conditional assembly
     char line_text[MAX_LINE_LENGTH + 1] = {};                   // the current logical line
@@ -355,7 +355,7 @@ struct RunState {
 
     // tokenizer and peephole optimizer
     char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE] = {};  // 0 label, 1 mnemonic, 2.. operands
-    bool local_anon_label_seen = false;  // an "@@:" label since the last PROC
+    bool local_anon_label_seen = false;                           // an "@@:" label since the last PROC
 
     // code buffer and listing
     uint8_t* code_buffer = {};    // bytes bound for the target file (a working block)
