@@ -53,8 +53,10 @@ rm -rf "$probe"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
-# A dictionary of the assembler's words: the names of the mnemonic table's rows.
-sed -n 's/^ *{"\([^"\\][^"\\]*\)".*/"\1"/p' "$top/assembler/mnemonic_table.cpp" >"$build/assembler.dict"
+# A dictionary of the assembler's words: the names of the mnemonic table's
+# rows, as the compiled table gives them.
+rows=$("$build/qvasm_table_dump") || { echo "run_fuzz.sh: the table dump failed" >&2; exit 1; }
+printf '%s\n' "$rows" | cut -f1 | sed 's/.*/"&"/' >"$build/assembler.dict"
 printf '"\\x0A;;;;\\x0A"\n"INCLUDE"\n"INCBIN"\n"1.INC"\n"2.INC"\n"@r1"\n"r2"\n"PTR"\n"DUP"\n"OFFSET"\n' \
   >>"$build/assembler.dict"
 
