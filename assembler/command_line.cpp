@@ -109,16 +109,16 @@ bool read_response_file(const char* name, char* store, char** words, int* count)
     return true;
 }
 
-bool has_dot(const char* name) { return strchr(name, '.') != nullptr; }
+bool has_extension(const char* name) { return name[extension_start(name)] != '\0'; }
 
-// `from` up to its first '.', followed by `extension` (when not null).
+// `from` without its extension, followed by `extension` (when not null).
 void derive_name(char* to, const char* from, const char* extension) {
-    size_t n = strcspn(from, ".");
+    size_t n = extension_start(from);
     snprintf(to, FILE_NAME_SIZE, "%.*s%s", (int)n, from, extension ? extension : "");
 }
 
 void append_extension(char* name, const char* extension) {
-    if (has_dot(name)) return;
+    if (has_extension(name)) return;
     size_t n = strlen(name);
     snprintf(name + n, FILE_NAME_SIZE - n, "%s", extension);
 }
@@ -301,6 +301,13 @@ int read_list(int count, char** words, int* names_taken) {
 }
 
 }  // namespace
+
+size_t extension_start(const char* name) {
+    size_t component = 0;
+    for (size_t i = 0; name[i] != '\0'; i++)
+        if (name[i] == '/' || name[i] == '\\') component = i + 1;
+    return component + strcspn(name + component, ".");
+}
 
 int parse_command_line(int count, char** words, int names_taken) {
     response_files_read = 0;

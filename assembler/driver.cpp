@@ -279,7 +279,7 @@ bool start_final_pass(int argc, char** argv) {
     symbol_table[SLOT_PASS].value = 1;
 
     if (memory_model == MODEL_SMALL) {
-        size_t n = strcspn(target_name, ".");
+        size_t n = extension_start(target_name);
         snprintf(target_name + n, FILE_NAME_SIZE - n, ".obj");
     }
     // Created afresh, so the file holds exactly this run's output.

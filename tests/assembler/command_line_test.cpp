@@ -101,7 +101,11 @@ TEST_F(CommandLineTest, FillsInTheNamesNotGiven) {
         {{"prog.asm", "out"}, "/prog.asm", "out.com", "prog.lst"},
         {{"prog.src", "out.bin", "list.txt", "fourth"}, "/prog.src", "out.bin", "list.txt"},
         {{"a.b.asm"}, "/a.b.asm", "a.com", "a.lst"},
-        {{"sub.v1/prog"}, "/sub.v1/prog", "sub.com", "sub.lst"},
+        // The extension is looked for in the last path component only.
+        {{"sub.v1/prog"}, "/sub.v1/prog.asm", "sub.v1/prog.com", "sub.v1/prog.lst"},
+        {{"../x/hello.asm"}, "/x/hello.asm", "../x/hello.com", "../x/hello.lst"},
+        {{"x.d\\a.b.asm"}, "/x.d/a.b.asm", "x.d\\a.com", "x.d\\a.lst"},
+        {{"prog.asm", "out.d/bin"}, "/prog.asm", "out.d/bin.com", "prog.lst"},
     };
     for (const auto& c : cases) {
         fresh();
