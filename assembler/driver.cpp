@@ -360,6 +360,13 @@ void print_elapsed_time() {
     printf(elapsed_time_format, hours, minutes, seconds);
 }
 
+// The target opened for the final pass goes when errors were found, and
+// always after /s: its output was never finished.
+bool target_is_dropped(int errors) {
+    if (pass1_only || !opened_target_name[0]) return false;
+    return errors > 0 || syntax_only;
+}
+
 int summarize_and_end() {
     lines_assembled += (uint32_t)include_stack[0].line;
     if (in_proc) report_error(PASS_SEL_FINAL | ERR_OPEN_PROC);
@@ -377,7 +384,7 @@ int summarize_and_end() {
     close_file(&source_file);
     include_stack[0].file = nullptr;
     int errors = total_errors();
-    if (errors > 0 && !pass1_only && opened_target_name[0]) platform_delete_file(opened_target_name);
+    if (target_is_dropped(errors)) platform_delete_file(opened_target_name);
     close_file(&list_file);
     free_working_blocks();
     if (show_elapsed_time) print_elapsed_time();
