@@ -100,6 +100,11 @@ static void write_characters(const char* text, size_t length, int size) {
     for (size_t i = 0; i < length; i++) write_item(static_cast<uint8_t>(text[i]), 1, size);
 }
 
+// A quoted field ends with its opening quote unless the line ended inside it.
+static bool is_closed_quote(const char* text, size_t length) {
+    return length >= 2 && text[length - 1] == text[0];
+}
+
 static int real_index(OperandClass type) {
     if (type & CLASS_REAL4) return 0;
     if (type & CLASS_REAL8) return 1;
@@ -148,7 +153,12 @@ static bool write_operand(const DataForm& form, int field) {
     }
     if (text[0] == '\'' || text[0] == '"') {
         size_t length = strlen(text);
-        if (length >= 2) write_characters(text + 1, length - 2, form.item_size);
+        if (!is_closed_quote(text, length)) {
+            // The line ended inside the text: nothing is placed for it.
+            report_error(PASS_SEL_FINAL | ERR_UNEXPECTED_END_OF_LINE);
+            return true;
+        }
+        write_characters(text + 1, length - 2, form.item_size);
     }
     return true;
 }

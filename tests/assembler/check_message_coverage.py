@@ -50,7 +50,6 @@ UNREACHABLE = {
                              "the run with exit code 1"),
     0x0F: ("never reported", "an include of an open file prints \"Include file "
                              "already included...\", not counted"),
-    0x12: ("never reported", "an unclosed quote ends its field at the end of the line"),
     0x14: ("never reported", "operands beyond the row's are not refused by a rule of "
                              "their own"),
     0x16: ("never reported", "operands that do not match are refused as a row not "
