@@ -173,6 +173,14 @@ void emit_direct_address(InstructionBytes* ins) {
         put_dword(ins, static_cast<uint32_t>(address));
 }
 
+// The word displacement of 16-bit addressing. One that needs more than 16
+// bits (a label above 64 KB in 32-bit code) has no encoding: 17h, with the
+// word in its place so that the size stays that of pass 1.
+void put_displacement_word(InstructionBytes* ins) {
+    if (disp_value < -0x8000 || disp_value > 0xFFFF) report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
+    put_word(ins, static_cast<uint16_t>(disp_value));
+}
+
 void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
     if (is_direct_address(op1_type) || is_direct_address(op2_type)) {
         // mod 00 with r/m 110 (16-bit addressing) or r/m 101 (32-bit
@@ -220,7 +228,7 @@ void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
     if (is_memory32(op1_type) || is_memory32(op2_type) || wide_direct_address())
         put_dword(ins, static_cast<uint32_t>(disp_value));
     else
-        put_word(ins, static_cast<uint16_t>(disp_value));
+        put_displacement_word(ins);
 }
 
 // ---- relative displacements ----

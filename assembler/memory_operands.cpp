@@ -159,7 +159,8 @@ bool next_memory_term(const char* text, size_t* pos, bool first, MemoryTerm* ter
     return true;
 }
 
-// Sets sib_scale for "[*1]", "[*2]", "[*4]" and "[*8]"; false for any other text.
+// Sets sib_scale for "[*1]", "[*2]", "[*4]" and "[*8]"; false for any other
+// text. An operand has one scaled index: a second scale is 22h.
 bool read_scale_term(const char* term, MemoryParse* parse) {
     if (term[0] != '[' || term[1] != '*' || term[3] != ']' || term[4] != '\0') return false;
     switch (term[2]) {
@@ -169,6 +170,7 @@ bool read_scale_term(const char* term, MemoryParse* parse) {
         case '8': sib_scale = 3; break;
         default: return false;
     }
+    if (parse->scale_written) report_error(PASS_SEL_FINAL | ERR_SYNTAX);
     parse->scale_written = true;
     return true;
 }
