@@ -21,6 +21,7 @@
 #include "memory_operands.h"
 #include "messages.h"
 #include "mnemonic_table.h"
+#include "operand_sizes.h"
 #include "operands.h"
 #include "procs_structs.h"
 #include "state.h"
@@ -210,6 +211,11 @@ void assemble_statement() {
     if (missing) {
         int bit = __builtin_ctz(row->cpu_flags & CPU_LEVEL_BITS);
         report_error(static_cast<ErrorCode>(PASS_SEL_FINAL | (CPU_LEVEL_ERROR_BASE + bit)));
+        return;
+    }
+    if ((row->encoding & ENC_INSTRUCTION) && operand_sizes_contradict(row)) {
+        // Refused like a row of a higher level: nothing emitted, no advance.
+        report_error(PASS_SEL_FINAL | ERR_OPERAND_TYPES_MATCH);
         return;
     }
     current_encoding = row->encoding;

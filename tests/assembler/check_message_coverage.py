@@ -61,8 +61,6 @@ UNREACHABLE = {
     0x29: ("never reported", "an operand that is no register is refused as a row not "
                              "found (22h)"),
     0x2B: ("never reported", "a member type that is no type specifier is 1Dh"),
-    0x31: ("never reported", "operands that do not match are refused as a row not "
-                             "found (22h)"),
     0x32: ("never reported", "a text that is not a number of its radix is not a number "
                              "(no message)"),
     0x3C: ("never reported", "a second base register is refused with 3Eh"),

@@ -530,6 +530,19 @@ def names_agree(source_name, disasm):
     return False
 
 
+REGISTER_SIZE_LETTERS = [(REG8, "b"), (REG16, "w"), (REG32, "d")]
+
+
+def register_names_size(source_name, disasm, sources):
+    """A sized form whose first operand is a general register (ADDD EAX,5,
+    INCB AL, ROLW BP,CL): the disassembler shows no size word for it, the
+    register names the size."""
+    letter, base = source_name[-1:], source_name[:-1]
+    if not sources or sources[0].kind != "reg" or disasm.mnemonic not in canonical_names(base):
+        return False
+    return any(sources[0].name in names and letter == named for names, named in REGISTER_SIZE_LETTERS)
+
+
 def compare(unit, dis_texts, symbols):
     """None when the unit's source agrees with its disassembly, else what
     differs."""
@@ -579,7 +592,7 @@ def compare(unit, dis_texts, symbols):
         sources = [] if implied is None or split_operands(operand_text.lower()) == implied else sources
     if any(p in (".opsize", ".adsize") for p in prefixes):
         return "a size prefix printed as a word"
-    if not names_agree(name, disasm):
+    if not names_agree(name, disasm) and not register_names_size(name, disasm, sources):
         return "mnemonic"
     if not sources and base in DEFAULT_OPERANDS:
         sources = [parse_source_operand(t, symbols, unit.address) for t in DEFAULT_OPERANDS[base]]
@@ -682,6 +695,12 @@ NOTATION_CASES = [
     (16, "movw [bx],5", ["mov\tword [bx],0005h"], True),
     (16, "movw [bx],5", ["mov\tbyte [bx],05h"], False),
     (16, "movb [bx],5", ["mov\tbyte [bx],06h"], False),
+    (16, "addd eax,5", [".opsize add\teax,byte +0x5"], False),
+    (32, "addd eax,5", ["add\teax,byte +0x5"], True),
+    (32, "addw eax,5", ["add\teax,byte +0x5"], False),
+    (16, "incb al", ["inc\tal"], True),
+    (16, "incb al", ["dec\tal"], False),
+    (16, "rolw bp,cl", ["rol\tbp,cl"], True),
     (16, "mov byte [bx],5", ["mov\tbyte [bx],05h"], True),
     (16, "mov byte [bx],5", ["mov\tword [bx],0005h"], False),
     (16, "jmp short back", ["jmp\t000000100h"], True),
