@@ -22,21 +22,36 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "code_buffer.h"
 #include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "state.h"
+#include "symbols.h"
 
 namespace {
+
+// Pass 1's choice for a conditional jump under .JUMPS below the 386, which
+// the final pass takes over so that the jump has one size in both passes.
+struct JumpFormRecord {
+    uint32_t line;   // its line number in its source file
+    bool long_form;  // the opposite condition over a near jump
+};
 
 // The state of the encoder that no other module reads, reset by reset_encoder_state.
 struct EncoderState {
     bool word_operation = false;  // the statement being encoded works on 16/32-bit data
+    std::vector<JumpFormRecord> jump_forms;  // by jump number, written in pass 1
+    uint32_t jump_number = 0;  // number of the current such jump in its pass
+    uint8_t jump_pass = 0;  // the pass jump_number counts in; 0 before any
 };
 EncoderState encoder_state;
 auto& word_operation = encoder_state.word_operation;
+auto& jump_forms = encoder_state.jump_forms;
+auto& jump_number = encoder_state.jump_number;
+auto& jump_pass = encoder_state.jump_pass;
 
 }  // namespace
 
@@ -235,6 +250,56 @@ void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
 
 bool fits_signed_byte(int64_t value) { return value >= -128 && value <= 127; }
 
+// ---- long conditional jumps under .JUMPS below the 386 ----
+
+// Pass 1 knows the target's final address: a label defined above the jump,
+// "$" or a number. Any other target (a label further down, an expression
+// with a label) takes the long form, whatever its distance turns out to be.
+bool target_known_in_pass1() {
+    const char* field = token_fields[2];
+    if (std::strcmp(field, "$") == 0) return true;
+    if (is_immediate(op1_type) && field[0] >= '0' && field[0] <= '9') return true;
+    int slot = lookup_symbol_slot(field);
+    if (slot < PREDEFINED_COUNT) return false;
+    const SymbolEntry& symbol = symbol_table[slot];
+    return !(symbol.attr & (ATTR_EXTERNAL | ATTR_EQU)) && (symbol.type & (CLASS_MEM | CLASS_NEAR));
+}
+
+// Whether a conditional jump takes the long form: pass 1 decides, by the
+// distance when it knows the target, and records it by the jump's number in
+// the pass; the final pass takes the recorded choice over.
+bool takes_long_form(int32_t distance) {
+    if (jump_pass != current_pass) {
+        jump_pass = current_pass;
+        jump_number = 0;
+    }
+    uint32_t number = jump_number++;
+    uint32_t line = static_cast<uint32_t>(include_stack[include_depth].line);
+    if (current_pass != PASS_FINAL) {
+        bool long_form = !fits_signed_byte(distance) || !target_known_in_pass1();
+        if (jump_forms.size() <= number) jump_forms.resize(number + 1);
+        jump_forms[number] = {line, long_form};
+        return long_form;
+    }
+    if (number < jump_forms.size() && jump_forms[number].line == line) return jump_forms[number].long_form;
+    return !fits_signed_byte(distance);  // the passes went apart: the distance decides
+}
+
+// 7xh rel8 becomes the opposite condition over a near jump:
+// 7xh^1 03h E9h rel16, in 32-bit code 7xh^1 05h E9h rel32. `distance` is
+// the short form's, from the end of its two bytes.
+void emit_long_conditional_jump(InstructionBytes* ins, int32_t distance) {
+    int near_size = pmode ? 4 : 2;
+    ins->bytes[ins->opcode_at] ^= 1;
+    put_byte(ins, static_cast<uint8_t>(1 + near_size));
+    put_byte(ins, 0xE9);
+    int32_t near_distance = distance - 1 - near_size;
+    if (pmode)
+        put_dword(ins, static_cast<uint32_t>(near_distance));
+    else
+        put_word(ins, static_cast<uint16_t>(near_distance));
+}
+
 void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
     // Distance from the end of the two-byte form; 16-bit code counts with the
     // low 16 bits of the location counter.
@@ -243,8 +308,8 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
     // The low 32 bits of the difference (taken unsigned: any target value).
     int32_t distance = static_cast<int32_t>(static_cast<uint32_t>(op1_value) - after);
 
-    bool near_form = row->name[0] == 'J' && !row_named(row, "JCXZ") && !row_named(row, "JMPS") &&
-                     !short_jump_requested && (cpu_mask & CPU_386_OR_LATER);
+    bool conditional = row->name[0] == 'J' && !row_named(row, "JCXZ") && !row_named(row, "JMPS");
+    bool near_form = conditional && !short_jump_requested && (cpu_mask & CPU_386_OR_LATER);
     if (near_form) {
         // 7xh rel8 becomes 0Fh 8xh rel16/rel32.
         uint8_t opcode = ins->bytes[ins->opcode_at];
@@ -257,7 +322,11 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
         if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
         return;
     }
-    if (!fits_signed_byte(distance) && current_pass == PASS_FINAL && !jumps_enabled) {
+    if (conditional && !short_jump_requested && jumps_enabled && takes_long_form(distance)) {
+        emit_long_conditional_jump(ins, distance);
+        return;
+    }
+    if (!fits_signed_byte(distance) && current_pass == PASS_FINAL) {
         report_error(PASS_SEL_FINAL | ERR_JUMP_OUT_OF_RANGE);
         std::printf("%i byte(s)", distance < -128 ? -128 - distance : distance - 127);
     }

@@ -661,11 +661,6 @@ def known_difference(unit, why, symbols):
     if own[:1] == b"\x9b" and any(p in SEGMENT_NAMES for p in unit.prefixes):
         return ("a segment-override line before a wait form: the override byte comes "
                 "before the wait, so the disassembler shows it on fwait")
-    if why == "value" and len(own) == 2 and BRANCHES.match(canonical_name(unit.mnemonic)):
-        target = source_value(unit.operand_text.replace("short", ""), symbols, unit.address)
-        if target is not None and not -128 <= target - (unit.address + 2) <= 127:
-            return ("a short jump out of range under .JUMPS or /j before .386 keeps its "
-                    "wrapped displacement")
     return None
 
 

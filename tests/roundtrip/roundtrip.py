@@ -19,7 +19,8 @@ the line's .PMODE/.RMODE mode), and for every instruction line:
 Code that a line generates is compared instruction by instruction with the
 statements it stands for: the .START stub, the .EXIT stubs, the saves of a
 PROC's USES list and the restores that its returns and .NORET place (the
-entry saved last restored first), the NOP after POPAD under .POPADBUG. Lines
+entry saved last restored first), the NOP after POPAD under .POPADBUG, the
+opposite condition and near jump of a conditional jump under .JUMPS. Lines
 holding data, padding or the .ADSIZE/.OPSIZE prefixes are not compared.
 Prefix lines (LOCK, REP..., ES: ...) join the instruction of the next line, as
 the disassembler shows them. Lines where the two programs' notations differ by intent are in
@@ -201,6 +202,24 @@ def uses_restores(entries, mode, popad_nop):
     return out
 
 
+# The conditional jumps by opcode (70h-7Fh), each with its source names.
+CONDITIONAL_JUMPS = [("jo",), ("jno",), ("jb", "jc", "jnae"), ("jnb", "jae", "jnc"), ("jz", "je"),
+                     ("jnz", "jne"), ("jbe", "jna"), ("ja", "jnbe"), ("js",), ("jns",), ("jp", "jpe"),
+                     ("jnp", "jpo"), ("jl", "jnge"), ("jnl", "jge"), ("jle", "jng"), ("jg", "jnle")]
+
+
+def long_conditional_jump(mnemonic, operands, line):
+    """The two statements of a conditional jump that .JUMPS or /j below the
+    386 made the opposite condition over a near jump (7xh^1, 03h or 05h,
+    E9h, rel16 or rel32); None for any other line."""
+    data, near = line.data, 2 if line.mode == 16 else 4
+    if len(data) != 3 + near or data[0] & 0xF0 != 0x70 or data[1] != 1 + near or data[2] != 0xE9:
+        return None
+    if mnemonic not in CONDITIONAL_JUMPS[(data[0] ^ 1) & 0x0F]:
+        return None
+    return ["%s %Xh" % (CONDITIONAL_JUMPS[data[0] & 0x0F][0], line.address + len(data)), "jmp " + operands]
+
+
 def generated_code(mnemonic, operands, line, state, symbols):
     """The statements a line's bytes stand for, when they are not the line's
     own statement alone; None when they are."""
@@ -224,7 +243,7 @@ def generated_code(mnemonic, operands, line, state, symbols):
         return uses_restores(state["uses"], mode, state["popad_nop"]) + [(mnemonic + " " + operands).strip()]
     if mnemonic == "popad" and state["popad_nop"]:
         return ["popad", "nop"]
-    return None
+    return long_conditional_jump(mnemonic, operands, line)
 
 
 def units_of(lines, names, symbols):
