@@ -10,6 +10,9 @@
 // hands the bytes to the code buffer (commit_instruction). So pass 1 sizes a
 // statement by the very walk that the final pass emits.
 //
+// Under .JUMPS below the 386 a short conditional jump may become the opposite
+// condition over a near jump; pass 1 makes that choice for both passes.
+//
 // Segment-override prefixes are emitted by apply_segment_override while the
 // operands are evaluated, before this file runs. A row with the 9Bh lead
 // byte (FSTCWW, FSAVE ...) has its 9Bh moved in front of them: the 9Bh is an

@@ -4,8 +4,9 @@
 // fields 2 and 3 the operands): it evaluates the operands into op1_* and
 // op2_*, handles RET, RETF, IRET and IRETD itself, finds the first
 // mnemonic_table row whose operand masks match (find_instruction_form),
-// refuses it when the processor level is too low, and hands it to the encoder
-// or, for a directive row, to dispatch_directive. emit_trailing_immediate()
+// refuses it when the processor level is too low or when its general
+// registers contradict the row's operation size (operand_sizes.cpp), and
+// hands it to the encoder or, for a directive row, to dispatch_directive. emit_trailing_immediate()
 // adds the third operand of IMUL, SHLD and SHRD after the statement.
 //
 // Also here: the check that an instruction has the same size in both passes.
