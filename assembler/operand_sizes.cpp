@@ -61,10 +61,10 @@ int size_letter_bits(const MnemonicForm* row) {
     if (length < 2) return 0;
     int bits = 0;
     switch (row->name[length - 1]) {
-    case 'B': bits = 8; break;
-    case 'W': bits = 16; break;
-    case 'D': bits = 32; break;
-    default: return 0;
+        case 'B': bits = 8; break;
+        case 'W': bits = 16; break;
+        case 'D': bits = 32; break;
+        default: return 0;
     }
     char base[sizeof row->name];
     std::memcpy(base, row->name, length - 1);
