@@ -74,7 +74,10 @@ void poll_keyboard() {
     if (abort_on_key && platform_key_waiting()) abort_on_keypress();
 }
 
-void clear_line_state() { line_state = LineState{}; }
+void clear_line_state() {
+    line_state = LineState{};
+    expr_ref = disp_ref = op1_ref = op2_ref = ValueRef{};
+}
 
 void set_date_symbols(const LocalTime& t) {
     symbol_table[SLOT_YEAR].value = symbol_table[SLOT_PCT_YEAR].value = t.year;

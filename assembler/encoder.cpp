@@ -113,6 +113,12 @@ bool word_form_without_operands(const MnemonicForm* row) {
     return false;
 }
 
+// The 8-bit immediate of an operand; a byte cannot take an external's address.
+void put_operand_imm8(InstructionBytes* ins, int64_t value, ValueRef ref) {
+    refuse_external_byte(ref);
+    put_imm8(ins, value);
+}
+
 // ---- prefixes, lead bytes and the opcode ----
 
 void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) {
@@ -185,10 +191,14 @@ void emit_prefixes_and_opcode(InstructionBytes* ins, const MnemonicForm* row) {
 // in 32-bit code.
 void emit_direct_address(InstructionBytes* ins) {
     int64_t address = direct_address_value();
-    if (!pmode && !has_bits_above_15(address))
+    ValueRef ref = is_direct_address(op1_type) ? op1_ref : op2_ref;
+    if (!pmode && !has_bits_above_15(address)) {
+        note_field_fixup(ins, FIELD_OFFSET16, ref);
         put_word(ins, static_cast<uint16_t>(address));
-    else
+    } else {
+        note_field_fixup(ins, FIELD_OFFSET32, ref);
         put_dword(ins, static_cast<uint32_t>(address));
+    }
 }
 
 // The word displacement of 16-bit addressing. One that needs more than 16
@@ -239,14 +249,18 @@ void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
     if (disp_type == CLASS_NONE) return;
     if (disp_value >= -128 && disp_value <= 127 && !(disp_type & CLASS_MEM)) {
         ins->bytes[modrm_at] = static_cast<uint8_t>(ins->bytes[modrm_at] + 0x40);  // mod 01
+        refuse_external_byte(disp_ref);
         put_byte(ins, static_cast<uint8_t>(disp_value));
         return;
     }
     if (!index_without_base) ins->bytes[modrm_at] = static_cast<uint8_t>(ins->bytes[modrm_at] + 0x80);  // mod 10
-    if (is_memory32(op1_type) || is_memory32(op2_type) || wide_direct_address())
+    if (is_memory32(op1_type) || is_memory32(op2_type) || wide_direct_address()) {
+        note_field_fixup(ins, FIELD_OFFSET32, disp_ref);
         put_dword(ins, static_cast<uint32_t>(disp_value));
-    else
+    } else {
+        note_field_fixup(ins, FIELD_OFFSET16, disp_ref);
         put_displacement_word(ins);
+    }
 }
 
 // ---- relative displacements ----
@@ -297,6 +311,9 @@ void emit_long_conditional_jump(InstructionBytes* ins, int32_t distance) {
     put_byte(ins, static_cast<uint8_t>(1 + near_size));
     put_byte(ins, 0xE9);
     int32_t near_distance = distance - 1 - near_size;
+    // To an external the field holds the addend; the linker adds the distance.
+    note_field_fixup(ins, pmode ? FIELD_RELATIVE32 : FIELD_RELATIVE16, op1_ref);
+    if (op1_ref.kind == REF_EXTERNAL) near_distance = static_cast<int32_t>(op1_value);
     if (pmode)
         put_dword(ins, static_cast<uint32_t>(near_distance));
     else
@@ -313,20 +330,29 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
 
     bool conditional = row->name[0] == 'J' && !row_named(row, "JCXZ") && !row_named(row, "JMPS");
     bool near_form = conditional && !short_jump_requested && (cpu_mask & CPU_386_OR_LATER);
+    // To an external the field holds the addend; the linker adds the distance.
+    bool external = op1_ref.kind == REF_EXTERNAL;
     if (near_form) {
         // 7xh rel8 becomes 0Fh 8xh rel16/rel32.
         uint8_t opcode = ins->bytes[ins->opcode_at];
         ins->bytes[ins->opcode_at] = 0x0F;
         put_byte(ins, static_cast<uint8_t>(opcode + 0x10));
+        note_field_fixup(ins, pmode ? FIELD_RELATIVE32 : FIELD_RELATIVE16, op1_ref);
+        if (external) distance = static_cast<int32_t>(op1_value) + (pmode ? 4 : 2);
         if (pmode)
             put_dword(ins, static_cast<uint32_t>(distance - 4));
         else
             put_word(ins, static_cast<uint16_t>(distance - 2));
-        if (fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
+        if (fits_signed_byte(distance) && !external) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
         return;
     }
-    if (conditional && !short_jump_requested && jumps_enabled && takes_long_form(distance)) {
+    // An external is reached by the long form only, in both passes.
+    if (conditional && !short_jump_requested && jumps_enabled && (external || takes_long_form(distance))) {
         emit_long_conditional_jump(ins, distance);
+        return;
+    }
+    if (refuse_external_byte(op1_ref)) {
+        put_byte(ins, 0);
         return;
     }
     if (!fits_signed_byte(distance) && current_pass == PASS_FINAL) {
@@ -339,6 +365,15 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
 void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
     uint32_t after = *current_counter + static_cast<uint32_t>(ins->length) + (pmode ? 4 : 2);
     int64_t distance;
+    note_field_fixup(ins, pmode ? FIELD_RELATIVE32 : FIELD_RELATIVE16, op1_ref);
+    if (op1_ref.kind == REF_EXTERNAL) {
+        // The addend alone: the linker adds the distance to the external.
+        if (pmode)
+            put_dword(ins, static_cast<uint32_t>(op1_value));
+        else
+            put_word(ins, static_cast<uint16_t>(op1_value));
+        return;
+    }
     if (pmode) {
         distance = static_cast<int32_t>(static_cast<uint32_t>(op1_value) - after);
         put_dword(ins, static_cast<uint32_t>(distance));
@@ -356,23 +391,30 @@ void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
 bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
     if (!word_operation) {
         if (is_immediate(op1_type) && op2_type == CLASS_NONE) {  // PUSH imm
-            if (!pmode && op1_value >= -0x8000 && op1_value <= 0xFFFF)
+            if (!pmode && op1_value >= -0x8000 && op1_value <= 0xFFFF) {
+                note_field_fixup(ins, FIELD_OFFSET16, op1_ref);
                 put_word(ins, static_cast<uint16_t>(op1_value));
-            else
+            } else {
+                note_field_fixup(ins, FIELD_OFFSET32, op1_ref);
                 put_dword(ins, static_cast<uint32_t>(op1_value));
+            }
             return true;
         }
-        if (op1_type & CLASS_IMM8) put_imm8(ins, op1_value);
-        if (op2_type & CLASS_IMM8) put_imm8(ins, op2_value);
+        if (op1_type & CLASS_IMM8) put_operand_imm8(ins, op1_value, op1_ref);
+        if (op2_type & CLASS_IMM8) put_operand_imm8(ins, op2_value, op2_ref);
         return true;
     }
     int32_t low = static_cast<int32_t>(op2_value);
     if (is_register32(op1_type) || is_register32(op2_type) || low > 0xFFFF || (row->cpu_flags & CPU_PFX_OPSIZE)) {
-        if (is_immediate(op1_type)) put_dword(ins, static_cast<uint32_t>(op1_value));
+        if (is_immediate(op1_type)) {
+            note_field_fixup(ins, FIELD_OFFSET32, op1_ref);
+            put_dword(ins, static_cast<uint32_t>(op1_value));
+        }
         if (is_immediate(op2_type)) {
             if (op2_type & CLASS_REAL4) {
                 for (int i = 0; i < 4; i++) put_byte(ins, float_immediate[i]);
             } else {
+                note_field_fixup(ins, FIELD_OFFSET32, op2_ref);
                 put_dword(ins, static_cast<uint32_t>(op2_value));
             }
         }
@@ -382,8 +424,14 @@ bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
         report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         return false;
     }
-    if (is_immediate(op1_type)) put_word(ins, static_cast<uint16_t>(op1_value));
-    if (is_immediate(op2_type)) put_word(ins, static_cast<uint16_t>(op2_value));
+    if (is_immediate(op1_type)) {
+        note_field_fixup(ins, FIELD_OFFSET16, op1_ref);
+        put_word(ins, static_cast<uint16_t>(op1_value));
+    }
+    if (is_immediate(op2_type)) {
+        note_field_fixup(ins, FIELD_OFFSET16, op2_ref);
+        put_word(ins, static_cast<uint16_t>(op2_value));
+    }
     return true;
 }
 
@@ -416,12 +464,25 @@ void put_dword(InstructionBytes* ins, uint32_t value) {
     put_word(ins, static_cast<uint16_t>(value >> 16));
 }
 
+void note_field_fixup(InstructionBytes* ins, uint8_t field, ValueRef ref) {
+    if (ref.kind == REF_NONE || current_pass != PASS_FINAL) return;
+    if (ins->fixup_count >= INSTRUCTION_MAX_FIXUPS) {
+        fail_internal("more relocatable fields than one instruction holds");
+        return;
+    }
+    ins->fixups[ins->fixup_count++] = FieldFixup{ins->length, field, ref};
+}
+
 void commit_instruction(const InstructionBytes* ins, bool lead_wait) {
     *current_counter += static_cast<uint32_t>(ins->length);
     statement_size += static_cast<uint32_t>(ins->length);
     if (current_pass != PASS_FINAL || ins->length == 0) return;
     for (int i = 0; i < ins->length; i++) emit_byte(ins->bytes[i]);
     uint32_t length = static_cast<uint32_t>(ins->length);
+    // The fields keep their places when a 9Bh moves in front of the prefixes.
+    uint32_t address = *current_counter - length;
+    for (int i = 0; i < ins->fixup_count; i++)
+        add_field_fixup(address + static_cast<uint32_t>(ins->fixups[i].at), ins->fixups[i].field, ins->fixups[i].ref);
     if (code_length < length) return;  // flushed on the way: the bytes are gone from the buffer
     uint32_t first = code_length - length;
     if (ins->opcode_at >= 0) statement_opcode_at = first + static_cast<uint32_t>(ins->opcode_at);
@@ -469,8 +530,8 @@ void encode_instruction() {
     if (encoding & ENC_REL8) emit_short_jump(&ins, row);
     if (encoding & ENC_REL16) emit_near_jump(&ins, row);
     if (encoding & ENC_IMM8) {
-        if (op1_type & CLASS_IMM8) put_imm8(&ins, op1_value);
-        if (op2_type & CLASS_IMM8) put_imm8(&ins, op2_value);
+        if (op1_type & CLASS_IMM8) put_operand_imm8(&ins, op1_value, op1_ref);
+        if (op2_type & CLASS_IMM8) put_operand_imm8(&ins, op2_value, op2_ref);
     }
     int before_immediates = ins.length;
     if ((encoding & ENC_IMM) && !emit_immediates(&ins, row)) {
@@ -498,6 +559,17 @@ void encode_far_transfer(uint8_t opcode) {
     InstructionBytes ins{};
     ins.opcode_at = 0;
     put_byte(&ins, opcode);
+    if (op1_type & CLASS_EXTERNAL) {
+        // The direct form to an external: the linker fills offset and segment.
+        note_field_fixup(&ins, pmode ? FIELD_POINTER48 : FIELD_POINTER32, op1_ref);
+        if (pmode)
+            put_dword(&ins, static_cast<uint32_t>(op1_value));
+        else
+            put_word(&ins, static_cast<uint16_t>(op1_value));
+        put_word(&ins, 0);
+        commit_instruction(&ins, false);
+        return;
+    }
     if (pmode) {
         put_dword(&ins, static_cast<uint32_t>(op1_value));
     } else {

@@ -48,6 +48,7 @@
 #include "errors.h"
 #include "literals.h"
 #include "messages.h"
+#include "omf.h"
 #include "struct_operands.h"
 #include "state.h"
 #include "symbols.h"
@@ -126,6 +127,8 @@ struct ExprToken {
     uint8_t function_index;  // index into expr_function_names
     const char* name_begin;  // identifier text
     const char* name_end;
+    ValueRef ref;            // the label or external a value token stands for
+    int32_t ref_count;       // 1 for it, -1 for it negated, 0 for a number
 };
 
 constexpr int FUNCTION_COUNT = 14;
@@ -172,7 +175,7 @@ void free_block_chain(BlockChain* chain) {
 
 ExprToken* new_token(BlockChain* chain, uint8_t kind) {
     auto* token = static_cast<ExprToken*>(block_chain_alloc(chain, sizeof(ExprToken)));
-    if (token != nullptr) *token = ExprToken{nullptr, 0, 0.0, 0, kind, 0, nullptr, nullptr};
+    if (token != nullptr) *token = ExprToken{nullptr, 0, 0.0, 0, kind, 0, nullptr, nullptr, ValueRef{}, 0};
     return token;
 }
 
@@ -364,6 +367,8 @@ uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* to
     if (find_symbol(name)) {
         token->kind = TOKEN_VALUE;
         token->value = symbol_table[found_symbol].value;
+        token->ref = symbol_value_ref(found_symbol);
+        token->ref_count = token->ref.kind != REF_NONE;
         *symbol_mark = true;
         return EXPR_OK;
     }
@@ -425,7 +430,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
             continue;
         }
         ExprToken* token = &tokens[count];
-        *token = ExprToken{nullptr, 0, 0.0, 0, 0, 0, nullptr, nullptr};
+        *token = ExprToken{nullptr, 0, 0.0, 0, 0, 0, nullptr, nullptr, ValueRef{}, 0};
         switch (cls) {
         case CHAR_OPEN: case CHAR_CLOSE: case CHAR_PLUS: case CHAR_MINUS:
             token->kind = cls;
@@ -446,6 +451,8 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         case CHAR_DOLLAR:
             token->kind = TOKEN_VALUE;
             token->value = *current_counter;
+            token->ref = location_value_ref();
+            token->ref_count = token->ref.kind != REF_NONE;
             ++p;
             break;
         case CHAR_QUESTION:
@@ -465,7 +472,10 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         last = token;
         ++count;
     }
-    if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
+    if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) {
+        report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
+        expr_symbol_math_reported = true;
+    }
     *position = p;
     return EXPR_OK;
 }
@@ -513,11 +523,30 @@ double as_double(const ExprValue& v) {
 }
 
 ExprValue integer_value(int64_t v) {
-    return ExprValue{v, 0.0, 0};
+    return ExprValue{v, 0.0, 0, ValueRef{}, 0, false};
 }
 
 ExprValue real_value(double r) {
-    return ExprValue{0, r, 1};
+    return ExprValue{0, r, 1, ValueRef{}, 0, false};
+}
+
+// The address a result holds: a sum or difference keeps count of the
+// label's address (the difference of two labels of one segment is a plain
+// number); any other operator on an address leaves one that no fixup can
+// give.
+void combine_refs(uint8_t kind, const ExprValue& a, const ExprValue& b, ExprValue* result) {
+    result->ref = ValueRef{};
+    result->ref_count = 0;
+    result->ref_mixed = a.ref_mixed || b.ref_mixed;
+    if (a.ref_count == 0 && b.ref_count == 0) return;
+    bool same = a.ref_count == 0 || b.ref_count == 0 ||
+                (a.ref.kind == b.ref.kind && a.ref.index == b.ref.index);
+    if ((kind != TOKEN_ADD && kind != TOKEN_SUBTRACT) || !same) {
+        result->ref_mixed = true;
+        return;
+    }
+    result->ref = a.ref_count != 0 ? a.ref : b.ref;
+    result->ref_count = kind == TOKEN_ADD ? a.ref_count + b.ref_count : a.ref_count - b.ref_count;
 }
 
 // 64-bit arithmetic that wraps instead of overflowing.
@@ -563,8 +592,8 @@ bool compare(uint8_t kind, const ExprValue& a, const ExprValue& b) {
     }
 }
 
-// a = a op b.
-uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
+// a = a op b, the value alone.
+uint16_t apply_operator(uint8_t kind, ExprValue* a, const ExprValue& b) {
     const bool integers = !a->is_real && !b.is_real;
     switch (kind) {
     case TOKEN_ADD:
@@ -630,6 +659,17 @@ uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
     return EXPR_OK;
 }
 
+// a = a op b, with the address the result holds.
+uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
+    ExprValue refs;
+    combine_refs(kind, *a, b, &refs);
+    const uint16_t code = apply_operator(kind, a, b);
+    a->ref = refs.ref;
+    a->ref_count = refs.ref_count;
+    a->ref_mixed = refs.ref_mixed;
+    return code;
+}
+
 double apply_function(uint8_t index, double x) {
     switch (index) {
     case FN_ACOS: return std::acos(x);
@@ -651,11 +691,13 @@ double apply_function(uint8_t index, double x) {
 
 // v = op v for a prefix operator or a function.
 void apply_prefix(const ExprToken* op, ExprValue* v) {
+    const bool had_ref = v->ref_count != 0 || v->ref_mixed;
     switch (op->kind) {
     case TOKEN_NEGATE:
         if (v->is_real) v->real = -v->real;
         else v->value = negate_integer(v->value);
-        break;
+        v->ref_count = -v->ref_count;
+        return;
     case TOKEN_NOT:
         *v = integer_value(as_integer(*v) == 0);
         break;
@@ -666,6 +708,8 @@ void apply_prefix(const ExprToken* op, ExprValue* v) {
         *v = real_value(apply_function(op->function_index, as_double(*v)));
         break;
     }
+    // Not, complement and the functions of an address give no address.
+    v->ref_mixed = had_ref;
 }
 
 // ---- the rewrite pass ----
@@ -699,6 +743,7 @@ uint16_t rewrite_tokens(BlockChain* chain, ExprToken* head) {
             if (token->kind == TOKEN_VALUE) {
                 if (token->is_real) token->real = -token->real;
                 else token->value = negate_integer(token->value);
+                token->ref_count = -token->ref_count;
                 prev->kind = TOKEN_ADD;
             } else if (token->kind == TOKEN_OPEN) {
                 if (!insert_token(chain, prev, TOKEN_NEGATE)) return EXPR_NO_MEMORY;
@@ -731,7 +776,7 @@ uint16_t parse_primary(ExprParser* parser, ExprValue* result) {
     const ExprToken* token = parser->token;
     if (token == nullptr) return EXPR_SYNTAX_ERROR;
     if (token->kind == TOKEN_VALUE) {
-        *result = ExprValue{token->value, token->real, token->is_real};
+        *result = ExprValue{token->value, token->real, token->is_real, token->ref, token->ref_count, false};
         parser->token = token->next;
         return EXPR_OK;
     }
@@ -804,7 +849,8 @@ uint16_t reduce_expression(BlockChain* chain, ExprToken* list, ExprValue* result
 
 uint16_t evaluate_expression(const char* text, ExprValue* result) {
     if (!expr_char_classes_built) init_expr_char_classes();
-    *result = ExprValue{0, 0.0, 0};
+    *result = ExprValue{0, 0.0, 0, ValueRef{}, 0, false};
+    expr_symbol_math_reported = false;
     BlockChain chain = new_block_chain();
     uint16_t code = EXPR_NO_MEMORY;
     const char* copy = copy_text(&chain, text, strlen(text));
@@ -830,5 +876,12 @@ bool evaluate_paren_expression(const char* text) {
     }
     expr_value = result.is_real ? real_to_int32(result.real) : result.value;
     expr_type = classify_immediate(expr_value);
+    // A label's or an external's address plus or minus a number needs a
+    // fixup; other uses of an address have none in the object module.
+    if (result.ref_count == 1 && !result.ref_mixed) {
+        expr_ref = result.ref;
+    } else if ((result.ref_count != 0 || result.ref_mixed) && !expr_symbol_math_reported) {
+        report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
+    }
     return true;
 }

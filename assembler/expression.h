@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "messages.h"
+#include "state.h"
 
 // Result codes of an evaluation; a code other than EXPR_OK is reported as it
 // stands (error number in the low byte, every pass).
@@ -22,6 +23,12 @@ struct ExprValue {
     int64_t value;    // the integer value
     double real;      // the real value
     uint8_t is_real;  // 0: `value` counts, 1: `real` counts
+    // In the object module: the label or external whose address the value
+    // holds `ref_count` times (0 for a plain number, also for the difference
+    // of two labels of one segment); `ref_mixed` when it cannot be said.
+    ValueRef ref;
+    int32_t ref_count;
+    bool ref_mixed;
 };
 
 // Evaluates a text beginning with "("; true with expr_value and expr_type set.

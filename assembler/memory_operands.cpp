@@ -21,6 +21,7 @@
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "literals.h"
+#include "omf.h"
 #include "state.h"
 #include "struct_operands.h"
 #include "symbols.h"
@@ -51,6 +52,7 @@ struct MemoryParse {
     OperandClass accumulated;
     int64_t sum;
     MemoryTermEvaluator evaluate_term;  // the operand evaluator, for each term
+    ValueRef ref;                    // the label or external among the terms (the first one)
 };
 
 void append_term_char(MemoryTerm* term, char c) {
@@ -175,14 +177,20 @@ bool read_scale_term(const char* term, MemoryParse* parse) {
     return true;
 }
 
-void add_constant_term(MemoryParse* parse, OperandClass type, int64_t value) {
+void add_term_ref(MemoryParse* parse, ValueRef ref) {
+    if (parse->ref.kind == REF_NONE) parse->ref = ref;
+}
+
+void add_constant_term(MemoryParse* parse, OperandClass type, int64_t value, ValueRef ref) {
+    add_term_ref(parse, ref);
     disp_type |= type;
     disp_value += value;
     parse->sum += value;
     parse->accumulated |= CLASS_MEM;
 }
 
-void add_label_term(MemoryParse* parse, int64_t value) {
+void add_label_term(MemoryParse* parse, int64_t value, ValueRef ref) {
+    add_term_ref(parse, ref);
     const int64_t address = current_pass == PASS_1 ? FORWARD_LABEL_VALUE : value;
     disp_type |= CLASS_MEM;
     disp_value += address;
@@ -231,11 +239,11 @@ bool add_memory_term(MemoryParse* parse, char* term) {
     memory_parse_allowed = true;
     if (evaluated) {
         if (expr_type & (CLASS_IMM | CLASS_IMM8)) {
-            add_constant_term(parse, expr_type, expr_value);
+            add_constant_term(parse, expr_type, expr_value, expr_ref);
         } else if (expr_type & CLASS_RM) {
             add_register_term(parse, expr_type, expr_value);
         } else if (expr_type & CLASS_MEM) {
-            add_label_term(parse, expr_value);
+            add_label_term(parse, expr_value, expr_ref);
         }
         return true;
     }
@@ -249,7 +257,7 @@ bool add_memory_term(MemoryParse* parse, char* term) {
     if (find_symbol(term)) {
         const SymbolEntry& symbol = symbol_table[found_symbol];
         if (symbol.type & (CLASS_IMM | CLASS_IMM8)) {
-            add_constant_term(parse, symbol.type, symbol.value);
+            add_constant_term(parse, symbol.type, symbol.value, ValueRef{});
             return true;
         }
         if (symbol.type & CLASS_RM) {
@@ -259,13 +267,13 @@ bool add_memory_term(MemoryParse* parse, char* term) {
             return true;
         }
         if (symbol.type & CLASS_MEM) {
-            add_label_term(parse, symbol.value);
+            add_label_term(parse, symbol.value, symbol_value_ref(found_symbol));
             return true;
         }
         return add_undefined_term(parse, term);
     }
     if (evaluate_struct_member(term)) {
-        add_constant_term(parse, expr_type, expr_value);
+        add_constant_term(parse, expr_type, expr_value, ValueRef{});
         return true;
     }
     return add_undefined_term(parse, term);
@@ -340,6 +348,7 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
 
     disp_value = 0;
     disp_type = CLASS_NONE;
+    disp_ref = ValueRef{};
     MemoryParse parse{};
     parse.evaluate_term = evaluate_term;
     MemoryTerm term;
@@ -361,8 +370,10 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
         disp_type = CLASS_NONE;
         disp_value = 0;
         expr_type = parse.accumulated;
+        expr_ref = parse.ref;
         return true;
     }
+    disp_ref = parse.ref;
 
     if (no_displacement(&parse)) {
         disp_type = CLASS_NONE;

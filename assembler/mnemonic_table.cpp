@@ -215,6 +215,7 @@ constexpr MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1] = {
     {"CALL",      0xFF,         0x810,      0x400,      OP3_NONE,  0x00800011, 0x10},         // /2
     {"CALL",      0xE8,         0x1090,     0x400,      OP3_NONE,  0x02000001, 0x0},
     {"CALLD",     0xFF,         0x90,       0x400,      OP3_NONE,  0x00800019, 0x0},          // /3
+    {"CALLF",     DIR_CALLF,    0x200000,   0x400,      OP3_NONE,  0x00000000, 0x0},          // external: 9Ah ptr16:16
     {"CALLF",     0xFF,         0x90,       0x400,      OP3_NONE,  0x00800019, 0x0},          // /3
     {"CALLF",     0xFF,         0x890,      0x400,      OP3_NONE,  0x00800019, 0x10},         // /3
     {"CALLF",     DIR_CALLF,    0x300,      0x300,      OP3_NONE,  0x00000000, 0x0},
@@ -680,6 +681,7 @@ constexpr MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1] = {
     {"JMP",       0xE9,         0x1280,     0x400,      OP3_NONE,  0x02000001, 0x0},
     {"JMP",       0xFF,         0x808,      0x400,      OP3_NONE,  0x00800021, 0x10},         // /4
     {"JMP",       0xFF,         0x810,      0x400,      OP3_NONE,  0x00800021, 0x10},         // /4
+    {"JMPF",      DIR_JMPF,     0x200000,   0x400,      OP3_NONE,  0x00000000, 0x0},          // external: EAh ptr16:16
     {"JMPF",      0xFF,         0x90,       0x400,      OP3_NONE,  0x00800029, 0x0},          // /5
     {"JMPF",      0xFF,         0x810,      0x400,      OP3_NONE,  0x00800029, 0x0},          // /5
     {"JMPF",      DIR_JMPF,     0x200,      0x200,      OP3_NONE,  0x00000000, 0x0},

@@ -68,7 +68,6 @@ constexpr uint8_t NAME__DATA = 6;
 constexpr uint8_t NAME__TEXT = 7;
 
 constexpr uint32_t LEDATA_HEAD_LENGTH = 4;  // segment index, offset, checksum byte
-constexpr uint32_t FIXUP_SUBRECORD_SIZE = 5;
 constexpr uint32_t MAX_PUBLIC_NAME = PUBLIC_NAME_MAX;
 constexpr uint32_t MAX_EXTERNAL_NAME = EXTERNAL_NAME_SIZE - 1;
 
@@ -127,31 +126,55 @@ void emit_grpdef(uint8_t segment_index) {
     emit_record(&record);
 }
 
-void begin_pubdef(OmfRecord* record) {
+// A PUBDEF record's base: the segment that holds its publics, with DGROUP
+// for the data segment.
+void begin_pubdef(OmfRecord* record, uint8_t segment) {
     begin_omf_record(record, OMF_PUBDEF);
-    put_omf_byte(record, 0);                 // group index: none
-    put_omf_byte(record, segdef_index(OMF_SEGMENT_CODE));  // base segment
+    put_omf_byte(record, segment == OMF_SEGMENT_DATA ? grpdef_index(1) : 0);  // group index
+    put_omf_byte(record, segdef_index(segment));                              // base segment
 }
 
-// Every public that names a symbol, with the low 16 bits of its value. A
-// record that would pass the record limit is closed and another begun.
+// Every public that names a symbol, with the low 16 bits of its value: the
+// code segment's publics first, then the data segment's, each in records
+// based on their own segment. A record that would pass the record limit is
+// closed and another begun. With no public symbol at all, one empty record
+// of the code segment is written.
 void emit_pubdefs() {
-    OmfRecord record;
-    begin_pubdef(&record);
+    uint8_t segment_of[PUBLIC_LIST_SIZE];  // 0: no symbol
+    bool any = false;
     for (uint16_t i = 0; i < public_count; ++i) {
         PublicEntry* entry = &public_list[i];
+        segment_of[i] = 0;
         if (!find_symbol(entry->name)) continue;
-        entry->offset = (uint16_t)symbol_table[found_symbol].value;
-        uint32_t length = (uint32_t)strnlen(entry->name, MAX_PUBLIC_NAME);
-        if (!omf_room(&record, length + 4)) {
-            emit_record(&record);
-            begin_pubdef(&record);
-        }
-        put_omf_name(&record, entry->name, length);
-        put_omf_word(&record, entry->offset);
-        put_omf_byte(&record, 0);  // type index
+        const SymbolEntry& symbol = symbol_table[found_symbol];
+        entry->offset = (uint16_t)symbol.value;
+        segment_of[i] = symbol.in_data ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+        any = true;
     }
-    emit_record(&record);
+    for (uint8_t segment = OMF_SEGMENT_CODE; segment <= OMF_SEGMENT_DATA; ++segment) {
+        OmfRecord record;
+        bool begun = false;
+        for (uint16_t i = 0; i < public_count; ++i) {
+            if (segment_of[i] != segment) continue;
+            const PublicEntry* entry = &public_list[i];
+            uint32_t length = (uint32_t)strnlen(entry->name, MAX_PUBLIC_NAME);
+            if (begun && !omf_room(&record, length + 4)) {
+                emit_record(&record);
+                begun = false;
+            }
+            if (!begun) begin_pubdef(&record, segment);
+            begun = true;
+            put_omf_name(&record, entry->name, length);
+            put_omf_word(&record, entry->offset);
+            put_omf_byte(&record, 0);  // type index
+        }
+        if (begun) emit_record(&record);
+    }
+    if (!any) {
+        OmfRecord record;
+        begin_pubdef(&record, OMF_SEGMENT_CODE);
+        emit_record(&record);
+    }
 }
 
 void emit_extdefs() {
@@ -193,20 +216,69 @@ uint32_t target_position() {
 
 uint32_t ledata_data_length() { return ledata_length - LEDATA_HEAD_LENGTH; }
 
-// Adds the subrecord of a fixup whose word lies in the open record.
+// Adds the subrecord of a fixup whose field lies in the open record.
 void place_fixup(const PendingFixup& fixup) {
-    if (fixup_length + FIXUP_SUBRECORD_SIZE > FIXUP_BUFFER_SIZE) {
+    if (fixup_length + 2u + fixup.tail_size > FIXUP_BUFFER_SIZE) {
         fail_internal("fixup buffer full");
         return;
     }
     uint32_t d = fixup.offset - ledata_start;  // 0..3FFh: the record holds at most 1024 bytes
     uint8_t* out = fixup_buffer + fixup_length;
-    out[0] = (uint8_t)(0xC8 | (d >> 8));  // fixup, segment-relative, segment base, high bits of d
+    out[0] = (uint8_t)(fixup.locat | (d >> 8));  // fixup, mode, location type, high bits of d
     out[1] = (uint8_t)d;
-    out[2] = fixup.fix_data;
-    out[3] = fixup.frame;
-    out[4] = fixup.target;
-    fixup_length += FIXUP_SUBRECORD_SIZE;
+    memcpy(out + 2, fixup.tail, fixup.tail_size);
+    fixup_length = (uint16_t)(fixup_length + 2 + fixup.tail_size);
+}
+
+// The bytes of an index field: one below 80h, else two (high byte with
+// bit 7 set first).
+uint8_t put_index(uint8_t* out, uint16_t index) {
+    if (index < 0x80) {
+        out[0] = (uint8_t)index;
+        return 1;
+    }
+    out[0] = (uint8_t)(0x80 | (index >> 8));
+    out[1] = (uint8_t)index;
+    return 2;
+}
+
+uint8_t index_size(uint8_t first) { return (first & 0x80) ? 2 : 1; }
+
+// The length of the subrecord at `p`, as place_fixup builds them: locat,
+// fix data, the frame datum unless the frame is given by the target
+// (methods 4 and 5), the target datum, and a displacement when bit 2 of the
+// fix data is clear.
+uint32_t fixup_subrecord_size(const uint8_t* p) {
+    uint8_t fix_data = p[2];
+    uint32_t n = 3;
+    if (((fix_data >> 4) & 7) < 3) n += index_size(p[n]);
+    n += index_size(p[n]);
+    if (!(fix_data & 4)) n += 2;
+    return n;
+}
+
+// Places a fixup whose field is written already, or keeps it until its
+// bytes reach the stream.
+void queue_fixup(const PendingFixup& fixup) {
+    uint32_t written_end = ledata_start + ledata_data_length();
+    if (fixup.offset >= ledata_start && fixup.offset + fixup.width <= written_end) {
+        place_fixup(fixup);
+    } else if (fixup.offset >= written_end) {
+        if (pending_fixup_count >= PENDING_FIXUP_SLOTS) {
+            fail_internal("too many fixups on one line");
+            return;
+        }
+        pending_fixups[pending_fixup_count++] = fixup;
+    } else {
+        fail_internal("fixup outside the open LEDATA record");
+    }
+}
+
+// The index of the EXTDEF name `name` (1-based), or 0.
+uint16_t external_index(const char* name) {
+    for (uint16_t i = 0; i < external_count; ++i)
+        if (strncmp(external_list[i], name, EXTERNAL_NAME_SIZE) == 0) return (uint16_t)(i + 1);
+    return 0;
 }
 
 // Places the pending fixups whose words now lie in the written data.
@@ -214,7 +286,7 @@ void place_written_fixups() {
     uint32_t written_end = ledata_start + ledata_data_length();
     uint16_t kept = 0;
     for (uint16_t i = 0; i < pending_fixup_count; ++i) {
-        if (pending_fixups[i].offset + 2 <= written_end)
+        if (pending_fixups[i].offset + pending_fixups[i].width <= written_end)
             place_fixup(pending_fixups[i]);
         else
             pending_fixups[kept++] = pending_fixups[i];
@@ -227,9 +299,11 @@ void write_fixupp_records() {
     while (done < fixup_length) {
         OmfRecord record;
         begin_omf_record(&record, OMF_FIXUPP);
-        while (done < fixup_length && omf_room(&record, FIXUP_SUBRECORD_SIZE)) {
-            for (uint32_t i = 0; i < FIXUP_SUBRECORD_SIZE; ++i) put_omf_byte(&record, fixup_buffer[done + i]);
-            done += FIXUP_SUBRECORD_SIZE;
+        for (;;) {
+            uint32_t size = done < fixup_length ? fixup_subrecord_size(fixup_buffer + done) : 0;
+            if (size == 0 || !omf_room(&record, size)) break;
+            for (uint32_t i = 0; i < size; ++i) put_omf_byte(&record, fixup_buffer[done + i]);
+            done += size;
         }
         write_record(&record);
     }
@@ -276,11 +350,13 @@ void continue_ledata_record(uint32_t offset) {
 }
 
 // How many of the `take` bytes from address `from` go into this record so
-// that no pending fixup word is cut in two.
+// that no pending fixup field is cut in two.
 uint32_t keep_words_whole(uint32_t from, uint32_t take) {
-    uint32_t boundary = from + take;
-    for (uint16_t i = 0; i < pending_fixup_count; ++i)
-        if (pending_fixups[i].offset + 1 == boundary) return take - 1;
+    for (uint16_t i = 0; i < pending_fixup_count; ++i) {
+        const PendingFixup& fixup = pending_fixups[i];
+        if (fixup.offset >= from && fixup.offset < from + take && fixup.offset + fixup.width > from + take)
+            take = fixup.offset - from;
+    }
     return take;
 }
 
@@ -308,31 +384,80 @@ void write_obj_header_records() {
 
 void add_segment_fixup(uint32_t offset, uint8_t kind) {
     if (current_pass != PASS_FINAL || ledata_segment == 0) return;
-    PendingFixup fixup;
+    PendingFixup fixup{};
     fixup.offset = offset;
-    uint8_t frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
+    fixup.width = 2;
+    fixup.locat = 0xC8;  // fixup, segment-relative, segment base
+    fixup.tail_size = 3;
     if (kind == FIXUP_DATA) {
-        fixup.fix_data = 0x15;  // frame and target by group index, no displacement
-        fixup.frame = grpdef_index(frame);
-        fixup.target = grpdef_index(1);
+        // DGROUP: frame and target by group index, no displacement.
+        uint8_t frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
+        fixup.tail[0] = 0x15;
+        fixup.tail[1] = grpdef_index(frame);
+        fixup.tail[2] = grpdef_index(1);
     } else {
-        fixup.fix_data = 0x04;  // frame and target by segment index, no displacement
-        fixup.frame = segdef_index(frame);
-        fixup.target = segdef_index((kind == FIXUP_STACK && (segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
+        // The segment's own paragraph: frame and target by the same segment
+        // index, no displacement.
+        uint8_t target = segdef_index((kind == FIXUP_STACK && (segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
+        fixup.tail[0] = 0x04;
+        fixup.tail[1] = target;
+        fixup.tail[2] = target;
     }
+    queue_fixup(fixup);
+}
 
-    uint32_t written_end = ledata_start + ledata_data_length();
-    if (offset >= ledata_start && offset + 2 <= written_end) {
-        place_fixup(fixup);
-    } else if (offset >= written_end) {
-        if (pending_fixup_count >= PENDING_FIXUP_SLOTS) {
-            fail_internal("too many segment fixups on one line");
-            return;
-        }
-        pending_fixups[pending_fixup_count++] = fixup;
-    } else {
-        fail_internal("segment fixup outside the open LEDATA record");
+ValueRef symbol_value_ref(uint32_t slot) {
+    if (memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT || slot >= (uint32_t)symbol_count) return ValueRef{};
+    const SymbolEntry& symbol = symbol_table[slot];
+    if (symbol.attr & ATTR_EQU) return ValueRef{};
+    if (symbol.attr & ATTR_EXTERNAL) {
+        uint16_t index = external_index(symbol.name);
+        return index ? ValueRef{REF_EXTERNAL, index} : ValueRef{};
     }
+    return ValueRef{REF_SEGMENT, symbol.in_data ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE};
+}
+
+ValueRef location_value_ref() {
+    if (memory_model != MODEL_SMALL) return ValueRef{};
+    return ValueRef{REF_SEGMENT, current_counter == &data_counter ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE};
+}
+
+void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref) {
+    if (current_pass != PASS_FINAL || memory_model != MODEL_SMALL || ref.kind == REF_NONE || ledata_segment == 0) return;
+    bool relative = field == FIELD_RELATIVE16 || field == FIELD_RELATIVE32;
+    if (relative && ref.kind != REF_EXTERNAL) return;  // the distance inside the segment is known
+    // OMF location types: 1 offset, 3 pointer, 9 32-bit offset, 11 48-bit pointer.
+    static const uint8_t location_of[] = {1, 9, 1, 9, 3, 11};
+    static const uint8_t width_of[] = {2, 4, 2, 4, 4, 6};
+    if (field >= sizeof location_of) {
+        fail_internal("unknown fixup field");
+        return;
+    }
+    PendingFixup fixup{};
+    fixup.offset = address;
+    fixup.width = width_of[field];
+    fixup.locat = (uint8_t)(0x80 | (relative ? 0 : 0x40) | location_of[field] << 2);
+    uint8_t* tail = fixup.tail;
+    if (ref.kind == REF_EXTERNAL) {
+        tail[0] = 0x56;  // frame by target, target by external index, no displacement
+        fixup.tail_size = (uint8_t)(1 + put_index(tail + 1, ref.index));
+    } else if (ref.index == OMF_SEGMENT_DATA) {
+        tail[0] = 0x14;  // frame DGROUP, target by segment index, no displacement
+        tail[1] = grpdef_index(1);
+        tail[2] = segdef_index(OMF_SEGMENT_DATA);
+        fixup.tail_size = 3;
+    } else {
+        tail[0] = 0x54;  // frame by target, target by segment index, no displacement
+        tail[1] = segdef_index(OMF_SEGMENT_CODE);
+        fixup.tail_size = 2;
+    }
+    queue_fixup(fixup);
+}
+
+bool refuse_external_byte(ValueRef ref) {
+    if (ref.kind != REF_EXTERNAL) return false;
+    report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
+    return true;
 }
 
 void write_modend_record() {
@@ -369,7 +494,7 @@ void close_ledata_record() {
     // when no byte comes after it.
     if (ledata_roll_pending) continue_ledata_record(ledata_roll_start);
     if (pending_fixup_count > 0) {
-        fail_internal("segment fixup of a word that was never written");
+        fail_internal("fixup of a field that was never written");
         pending_fixup_count = 0;
     }
     end_ledata_record();

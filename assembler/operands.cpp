@@ -15,6 +15,7 @@
 #include "literals.h"
 #include "memory_operands.h"
 #include "messages.h"
+#include "omf.h"
 #include "state.h"
 #include "struct_operands.h"
 #include "symbols.h"
@@ -61,6 +62,12 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
         report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
         return false;
     }
+    // A byte or the high part of an external's address has no fixup; the
+    // low word of a label or an external is its offset.
+    if (keyword != PartKeyword::LOWW) {
+        refuse_external_byte(expr_ref);
+        expr_ref = ValueRef{};
+    }
 
     const int64_t v = expr_value;
     int64_t result = 0;
@@ -96,6 +103,10 @@ bool evaluate_symbol(const char* text, int field_index) {
     SymbolEntry* symbol = &symbol_table[found_symbol];
     expr_type = symbol->type;
     expr_value = symbol->value;
+    expr_ref = symbol_value_ref(found_symbol);
+    // In the object module an external can only be reached through the
+    // linker: FAR calls and jumps to it take their direct form.
+    if (expr_ref.kind == REF_EXTERNAL) expr_type |= CLASS_EXTERNAL;
 
     if (field_index > 0) {
         const char* field = token_fields[field_index];
@@ -164,6 +175,7 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
         return Step::FAILED;
     }
     expr_value = symbol.value;
+    expr_ref = symbol_value_ref(found_symbol);
     expr_type = CLASS_IMM;
     return Step::TAKEN;
 }
@@ -176,10 +188,12 @@ bool evaluate_memory_term(const char* term) { return evaluate_operand(term, 0, f
 bool evaluate_operand(const char* text, int field_index, bool data_context) {
     expr_value = 0;
     expr_type = CLASS_NONE;
+    expr_ref = ValueRef{};
     if (text[0] == '\0') return false;
 
     if (strcmp(text, "$") == 0) {
         expr_value = *current_counter;
+        expr_ref = location_value_ref();
         expr_type = CLASS_IMM;
         return true;
     }
@@ -233,6 +247,7 @@ bool evaluate_directive_operand(int field, bool data_context) {
     if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
         expr_type = (field == 2) ? op1_type : op2_type;
         expr_value = (field == 2) ? op1_value : op2_value;
+        expr_ref = (field == 2) ? op1_ref : op2_ref;
         return true;
     }
     return evaluate_operand(token_fields[field], field, data_context);

@@ -14,6 +14,20 @@
 
 #include "operand_class.h"
 
+// What an evaluated value holds the address of, in the object module: a
+// label of this module's code or data segment, or an external. The linker
+// adds that address when the value lands in a field (a fixup).
+enum ValueRefKind : uint8_t {
+    REF_NONE = 0,      // a plain number
+    REF_SEGMENT = 1,   // a label's offset: `index` 1 the code segment, 2 the data segment
+    REF_EXTERNAL = 2,  // an external's address: `index` its EXTDEF index (1-based)
+};
+
+struct ValueRef {
+    uint8_t kind;    // ValueRefKind
+    uint16_t index;  // see ValueRefKind
+};
+
 // ---- set by the command line (command_line.cpp) ----
 
 constexpr int FILE_NAME_SIZE = 257;     // 256 characters and a NUL
@@ -63,6 +77,7 @@ struct SymbolEntry {
     uint16_t reg_field;  // ModRM reg-field value of a register symbol
     uint32_t type;       // OperandClass bits
     uint16_t attr;       // SymbolAttr
+    bool in_data;        // label: defined while the data counter was active
     uint8_t xref_count;  // xref_lines in use
     int32_t xref_lines[XREF_SLOTS];  // distinct referencing line numbers, in order of first use
 };
@@ -156,15 +171,17 @@ struct LedataPatch {
     uint16_t length;
 };
 
-constexpr int PENDING_FIXUP_SLOTS = 128;  // fixups of the bytes still in the code buffer
+constexpr int PENDING_FIXUP_SLOTS = 256;  // fixups of the bytes still in the code buffer
+constexpr int FIXUP_TAIL_SIZE = 5;        // fix data, frame datum, target datum (indices of up to 2 bytes)
 
-// A segment fixup whose word is still in the code buffer: placed into the
-// LEDATA record that receives the word.
+// A fixup whose field is still in the code buffer: placed into the LEDATA
+// record that receives the field.
 struct PendingFixup {
-    uint32_t offset;   // address of the word in its segment
-    uint8_t fix_data;  // 15h frame and target by group, 04h by segment
-    uint8_t frame;     // frame datum
-    uint8_t target;    // target datum
+    uint32_t offset;    // address of the field in its segment
+    uint8_t width;      // bytes of the field (2 or 4), kept whole in one record
+    uint8_t locat;      // high bits of the subrecord's first byte: fixup, mode, location type
+    uint8_t tail[FIXUP_TAIL_SIZE];  // the subrecord after its two locat bytes
+    uint8_t tail_size;  // bytes of tail in use
 };
 
 // ==== the state ====
@@ -370,10 +387,13 @@ struct RunState {
     uint16_t float_size = 0;           // 4, 8 or 10 bytes used in float_immediate; 0 when cleared
     bool memory_parse_allowed = true;  // cleared while the terms of a memory operand are evaluated
     bool offset_check_enabled = true;  // cleared while the argument of LOW or HIGH is evaluated
+    ValueRef expr_ref = {};            // the relocatable address in the last evaluated operand's value
+    bool expr_symbol_math_reported = false;  // 37h was given for the expression being evaluated
 
     // memory operands
     uint32_t disp_type = CLASS_NONE;  // class of a memory operand's displacement; 400h none
     int64_t disp_value = 0;           // its value
+    ValueRef disp_ref = {};           // the relocatable address in the displacement
 
     // statement assembly and encoder
     uint32_t op1_type = 0;              // OperandClass of operand 1 (field 2)
@@ -382,6 +402,8 @@ struct RunState {
     uint32_t op2_type = 0;              // OperandClass of operand 2 (field 3); 400h when absent
     int64_t op2_value = 0;              // its value; operand 1's when operand 2 is absent
     int64_t op2_reg = 0;                // its reg-field value; operand 1's when absent
+    ValueRef op1_ref = {};              // the relocatable address in op1_value
+    ValueRef op2_ref = {};              // the one in op2_value; operand 1's when absent
     bool statement_encoded = false;     // the current statement went through encode_instruction
     uint32_t statement_code_start = 0;  // code_length when the statement began (its overrides follow)
     uint32_t statement_opcode_at = 0;   // code_buffer index of the statement's opcode byte (final pass)
@@ -510,14 +532,19 @@ inline auto& float_immediate = run_state.float_immediate;
 inline auto& float_size = run_state.float_size;
 inline auto& memory_parse_allowed = run_state.memory_parse_allowed;
 inline auto& offset_check_enabled = run_state.offset_check_enabled;
+inline auto& expr_ref = run_state.expr_ref;
+inline auto& expr_symbol_math_reported = run_state.expr_symbol_math_reported;
 inline auto& disp_type = run_state.disp_type;
 inline auto& disp_value = run_state.disp_value;
+inline auto& disp_ref = run_state.disp_ref;
 inline auto& op1_type = run_state.op1_type;
 inline auto& op1_value = run_state.op1_value;
 inline auto& op1_reg = run_state.op1_reg;
 inline auto& op2_type = run_state.op2_type;
 inline auto& op2_value = run_state.op2_value;
 inline auto& op2_reg = run_state.op2_reg;
+inline auto& op1_ref = run_state.op1_ref;
+inline auto& op2_ref = run_state.op2_ref;
 inline auto& statement_encoded = run_state.statement_encoded;
 inline auto& statement_code_start = run_state.statement_code_start;
 inline auto& statement_opcode_at = run_state.statement_opcode_at;

@@ -179,6 +179,7 @@ void assemble_statement() {
     op1_type = expr_type;
     op1_value = expr_value;
     op1_reg = static_cast<int16_t>(expr_reg);
+    op1_ref = expr_ref;
 
     bool is_ret = std::strcmp(name, "RET") == 0;
     if (is_ret && !in_proc && (segment_state & SEG_START_USED)) report_error(PASS_SEL_FINAL | ERR_RET_AFTER_START);
@@ -192,10 +193,12 @@ void assemble_statement() {
         op2_type = expr_type;
         op2_value = expr_value;
         op2_reg = static_cast<int16_t>(expr_reg);
+        op2_ref = expr_ref;
     } else {
         op2_type = expr_type;
         op2_value = op1_value;
         op2_reg = op1_reg;
+        op2_ref = op1_ref;
     }
 
     if (!find_instruction_form()) {

@@ -275,6 +275,8 @@ void define_symbol(const char* name, uint32_t value) {
     if (strcmp(token_fields[1], "PROC") == 0 && strcmp(token_fields[2], "FAR") == 0)
         s.type = CLASS_FAR | CLASS_MEM;
     s.attr = 0;
+    // The object module's fixup of a label names the segment it lies in.
+    s.in_data = current_counter == &data_counter;
     s.xref_count = 0;
     memset(s.xref_lines, 0, sizeof s.xref_lines);
     index_slot(symbol_count);

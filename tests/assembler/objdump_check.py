@@ -72,7 +72,7 @@ UNREACHABLE = {
     ("SHLD", 13): SHADOWED, ("SHLD", 14): SHADOWED, ("SHRD", 6): SHADOWED, ("SHRD", 8): SHADOWED,
     ("SHRD", 10): SHADOWED, ("SHRD", 12): SHADOWED, ("SHRD", 13): SHADOWED, ("SHRD", 14): SHADOWED,
     ("JMPN", 1): "takes an operand of class NEAR only; a label is taken by the FFh /4 row after it",
-    ("CALLF", 4): "takes an operand of class NEAR or FAR alone (a label, also 80h, takes the FFh /3 row); "
+    ("CALLF", 5): "takes an operand of class NEAR or FAR alone (a label, also 80h, takes the FFh /3 row); "
                   "9Ah with a relative word is this system's own form",
 }
 

@@ -212,7 +212,7 @@ TEST_F(OmfTest, ModuleWithoutADataSegmentNumbersTheRecordsItHas) {
     std::vector<Record> records = walk(file_bytes());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].contents[0], 1);
-    EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x01, 0x04, 0x01, 0x02,    // target: STACK is segment 2
+    EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x01, 0x04, 0x02, 0x02,    // frame and target: STACK is segment 2
                                           0xC8, 0x04, 0x15, 0x01, 0x01}));  // the one DGROUP
     EXPECT_EQ(buffered()[5], 1);
 }
@@ -250,7 +250,7 @@ TEST_F(OmfTest, SegmentFixupBeforeOrAfterTheFlushLandsOnItsWord) {
     EXPECT_EQ(records[1].type, OMF_FIXUPP);
     EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x05, 0x15, 0x01, 0x01,  //
                                           0xC8, 0x08, 0x04, 0x01, 0x01,  //
-                                          0xC8, 0x08, 0x04, 0x01, 0x03}));
+                                          0xC8, 0x08, 0x04, 0x03, 0x03}));  // STACK framed by itself
 }
 
 TEST_F(OmfTest, RecordRollsAfterTheLineThatReaches512) {
@@ -319,6 +319,50 @@ TEST_F(OmfTest, LongLineIsSplitIntoRecordsOfAtMost1024DataBytes) {
     }
     EXPECT_EQ(data, 3100u);
     EXPECT_EQ(fixed, (std::vector<uint32_t>(std::begin(words), std::end(words))));
+}
+
+TEST_F(OmfTest, FieldFixupsNameTheirTargetAndKeepTheirFieldsWhole) {
+    // 200 externals: the last one needs a two-byte index.
+    external_count = 200;
+    for (int i = 0; i < 200; ++i) snprintf(external_list[i], EXTERNAL_NAME_SIZE, "E%d", i);
+    omf_segments_written = 0x07;
+    enter_code(0);
+    flush_line(Bytes(100, 0x90));
+    // One line of 960 bytes, up to 1060: a far pointer at 1022 (across the
+    // 1024 split), a self-relative word to external 200 and the offsets of a
+    // data and a code label.
+    Bytes line(960, 0x00);
+    memcpy(code_buffer, line.data(), line.size());
+    code_length = (uint32_t)line.size();
+    code_counter += code_length;
+    add_field_fixup(1022, FIELD_POINTER32, ValueRef{REF_EXTERNAL, 2});
+    add_field_fixup(1030, FIELD_RELATIVE16, ValueRef{REF_EXTERNAL, 200});
+    add_field_fixup(1032, FIELD_OFFSET16, ValueRef{REF_SEGMENT, OMF_SEGMENT_DATA});
+    add_field_fixup(1034, FIELD_OFFSET16, ValueRef{REF_SEGMENT, OMF_SEGMENT_CODE});
+    add_field_fixup(1036, FIELD_RELATIVE16, ValueRef{REF_SEGMENT, OMF_SEGMENT_CODE});  // none: inside the segment
+    write_ledata_bytes(code_buffer, code_length);
+    code_length = 0;
+    close_ledata_record();
+    patch_ledata_lengths();
+
+    std::vector<Record> records = walk(file_bytes());
+    ASSERT_EQ(records.size(), 3u);  // the first record ends before the pointer, which has no fixup there
+    EXPECT_EQ(records[0].contents.size(), 3u + 1022);
+    EXPECT_EQ(records[1].contents[1] | records[1].contents[2] << 8, 1022);
+    ASSERT_EQ(records[2].type, OMF_FIXUPP);
+    EXPECT_EQ(records[2].contents, (Bytes{0xCC, 0x00, 0x56, 0x02,            // pointer, frame by target, external 2
+                                          0x84, 0x08, 0x56, 0x80, 0xC8,      // self-relative, external 200 (two bytes)
+                                          0xC4, 0x0A, 0x14, 0x01, 0x02,      // offset, frame DGROUP, segment 2
+                                          0xC4, 0x0C, 0x54, 0x01}));         // offset, frame by target, segment 1
+}
+
+TEST_F(OmfTest, FieldFixupsBelongToTheObjectModuleOnly) {
+    memory_model = 0;
+    enter_code(0);
+    flush_line({0xE8, 0x00, 0x00});
+    add_field_fixup(1, FIELD_RELATIVE16, ValueRef{REF_EXTERNAL, 1});
+    EXPECT_EQ(pending_fixup_count, 0);
+    EXPECT_EQ(fixup_length, 0);
 }
 
 TEST_F(OmfTest, LedataLengthsArePatchedAtTheEnd) {
