@@ -343,7 +343,8 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
             put_dword(ins, static_cast<uint32_t>(distance - 4));
         else
             put_word(ins, static_cast<uint16_t>(distance - 2));
-        if (fits_signed_byte(distance) && !external) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
+        if (fits_signed_byte(distance) && !external)
+            report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
         return;
     }
     // An external is reached by the long form only, in both passes.
@@ -481,8 +482,10 @@ void commit_instruction(const InstructionBytes* ins, bool lead_wait) {
     uint32_t length = static_cast<uint32_t>(ins->length);
     // The fields keep their places when a 9Bh moves in front of the prefixes.
     uint32_t address = *current_counter - length;
-    for (int i = 0; i < ins->fixup_count; i++)
-        add_field_fixup(address + static_cast<uint32_t>(ins->fixups[i].at), ins->fixups[i].field, ins->fixups[i].ref);
+    for (int i = 0; i < ins->fixup_count; i++) {
+        const FieldFixup& fixup = ins->fixups[i];
+        add_field_fixup(address + static_cast<uint32_t>(fixup.at), fixup.field, fixup.ref);
+    }
     if (code_length < length) return;  // flushed on the way: the bytes are gone from the buffer
     uint32_t first = code_length - length;
     if (ins->opcode_at >= 0) statement_opcode_at = first + static_cast<uint32_t>(ins->opcode_at);

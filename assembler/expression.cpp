@@ -127,8 +127,8 @@ struct ExprToken {
     uint8_t function_index;  // index into expr_function_names
     const char* name_begin;  // identifier text
     const char* name_end;
-    ValueRef ref;            // the label or external a value token stands for
-    int32_t ref_count;       // 1 for it, -1 for it negated, 0 for a number
+    ValueRef ref;       // the label or external a value token stands for
+    int32_t ref_count;  // 1 for it, -1 for it negated, 0 for a number
 };
 
 constexpr int FUNCTION_COUNT = 14;
@@ -474,7 +474,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
     }
     if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) {
         report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
-        expr_symbol_math_reported = true;
+        symbol_math_reported = true;
     }
     *position = p;
     return EXPR_OK;
@@ -850,7 +850,7 @@ uint16_t reduce_expression(BlockChain* chain, ExprToken* list, ExprValue* result
 uint16_t evaluate_expression(const char* text, ExprValue* result) {
     if (!expr_char_classes_built) init_expr_char_classes();
     *result = ExprValue{0, 0.0, 0, ValueRef{}, 0, false};
-    expr_symbol_math_reported = false;
+    symbol_math_reported = false;
     BlockChain chain = new_block_chain();
     uint16_t code = EXPR_NO_MEMORY;
     const char* copy = copy_text(&chain, text, strlen(text));
@@ -880,7 +880,7 @@ bool evaluate_paren_expression(const char* text) {
     // fixup; other uses of an address have none in the object module.
     if (result.ref_count == 1 && !result.ref_mixed) {
         expr_ref = result.ref;
-    } else if ((result.ref_count != 0 || result.ref_mixed) && !expr_symbol_math_reported) {
+    } else if ((result.ref_count != 0 || result.ref_mixed) && !symbol_math_reported) {
         report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
     }
     return true;

@@ -407,7 +407,8 @@ void add_segment_fixup(uint32_t offset, uint8_t kind) {
 }
 
 ValueRef symbol_value_ref(uint32_t slot) {
-    if (memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT || slot >= (uint32_t)symbol_count) return ValueRef{};
+    if (memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT || slot >= (uint32_t)symbol_count)
+        return ValueRef{};
     const SymbolEntry& symbol = symbol_table[slot];
     if (symbol.attr & ATTR_EQU) return ValueRef{};
     if (symbol.attr & ATTR_EXTERNAL) {
@@ -423,7 +424,8 @@ ValueRef location_value_ref() {
 }
 
 void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref) {
-    if (current_pass != PASS_FINAL || memory_model != MODEL_SMALL || ref.kind == REF_NONE || ledata_segment == 0) return;
+    if (current_pass != PASS_FINAL || memory_model != MODEL_SMALL || ref.kind == REF_NONE) return;
+    if (ledata_segment == 0) return;
     bool relative = field == FIELD_RELATIVE16 || field == FIELD_RELATIVE32;
     if (relative && ref.kind != REF_EXTERNAL) return;  // the distance inside the segment is known
     // OMF location types: 1 offset, 3 pointer, 9 32-bit offset, 11 48-bit pointer.

@@ -177,11 +177,11 @@ constexpr int FIXUP_TAIL_SIZE = 5;        // fix data, frame datum, target datum
 // A fixup whose field is still in the code buffer: placed into the LEDATA
 // record that receives the field.
 struct PendingFixup {
-    uint32_t offset;    // address of the field in its segment
-    uint8_t width;      // bytes of the field (2 or 4), kept whole in one record
-    uint8_t locat;      // high bits of the subrecord's first byte: fixup, mode, location type
+    uint32_t offset;                // address of the field in its segment
+    uint8_t width;                  // bytes of the field (2 or 4), kept whole in one record
+    uint8_t locat;                  // high bits of the subrecord's first byte: fixup, mode, location type
     uint8_t tail[FIXUP_TAIL_SIZE];  // the subrecord after its two locat bytes
-    uint8_t tail_size;  // bytes of tail in use
+    uint8_t tail_size;              // bytes of tail in use
 };
 
 // ==== the state ====
@@ -388,7 +388,7 @@ struct RunState {
     bool memory_parse_allowed = true;  // cleared while the terms of a memory operand are evaluated
     bool offset_check_enabled = true;  // cleared while the argument of LOW or HIGH is evaluated
     ValueRef expr_ref = {};            // the relocatable address in the last evaluated operand's value
-    bool expr_symbol_math_reported = false;  // 37h was given for the expression being evaluated
+    bool symbol_math_reported = false;  // 37h was given for the expression being evaluated
 
     // memory operands
     uint32_t disp_type = CLASS_NONE;  // class of a memory operand's displacement; 400h none
@@ -533,7 +533,7 @@ inline auto& float_size = run_state.float_size;
 inline auto& memory_parse_allowed = run_state.memory_parse_allowed;
 inline auto& offset_check_enabled = run_state.offset_check_enabled;
 inline auto& expr_ref = run_state.expr_ref;
-inline auto& expr_symbol_math_reported = run_state.expr_symbol_math_reported;
+inline auto& symbol_math_reported = run_state.symbol_math_reported;
 inline auto& disp_type = run_state.disp_type;
 inline auto& disp_value = run_state.disp_value;
 inline auto& disp_ref = run_state.disp_ref;
