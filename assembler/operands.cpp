@@ -114,6 +114,7 @@ bool evaluate_symbol(const char* text, int field_index) {
             // No encoding without a displacement: a displacement byte 0.
             disp_type = CLASS_SIMM8;
             disp_value = 0;
+            disp_ref = ValueRef{};
         } else if (strcmp(field, "[ESP]") == 0) {
             rm_code = 0x24;
         }
