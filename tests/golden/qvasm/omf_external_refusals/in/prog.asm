@@ -9,7 +9,7 @@
         LOOP EXT
         MOV AL,LOW EXT
         MOV AL,HIGH EXT
-        MOV AL,OFFSET EXT         ; no byte form takes OFFSET: 22h
+        MOV AL,OFFSET EXT
         MOV AX,(EXT*2)            ; 37h
         MOV AX,(EXT+EXT)          ; 37h
         INC BYTE [EXT]
