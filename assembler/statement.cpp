@@ -205,7 +205,10 @@ void assemble_statement() {
         // MOV AL,OFFSET ext: no row takes the address, because a byte cannot hold it.
         bool external_to_byte = ((op1_type & CLASS_REG8) && op2_ref.kind == REF_EXTERNAL) ||
                                 ((op2_type & CLASS_REG8) && op1_ref.kind == REF_EXTERNAL);
-        report_error(PASS_SEL_FINAL | (external_to_byte ? ERR_TYPE_ILLEGAL : ERR_SYNTAX));
+        if (external_to_byte)
+            report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
+        else
+            report_error(PASS_SEL_FINAL | ERR_SYNTAX);
         size_t length = std::strlen(name);
         char last = length ? name[length - 1] : 0;
         if (is_memory_operand(op2_type) && last != 'B' && last != 'W' && last != 'D')
