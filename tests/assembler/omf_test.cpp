@@ -325,7 +325,6 @@ TEST_F(OmfTest, FieldFixupsNameTheirTargetAndKeepTheirFieldsWhole) {
     // 200 externals: the last one needs a two-byte index.
     external_count = 200;
     for (int i = 0; i < 200; ++i) snprintf(external_list[i], EXTERNAL_NAME_SIZE, "E%d", i);
-    omf_segments_written = 0x07;
     enter_code(0);
     flush_line(Bytes(100, 0x90));
     // One line of 960 bytes, up to 1060: a far pointer at 1022 (across the
@@ -361,8 +360,11 @@ TEST_F(OmfTest, FieldFixupsBelongToTheObjectModuleOnly) {
     enter_code(0);
     flush_line({0xE8, 0x00, 0x00});
     add_field_fixup(1, FIELD_RELATIVE16, ValueRef{REF_EXTERNAL, 1});
-    EXPECT_EQ(pending_fixup_count, 0);
-    EXPECT_EQ(fixup_length, 0);
+    close_ledata_record();
+    patch_ledata_lengths();
+    std::vector<Record> records = walk(file_bytes());
+    ASSERT_EQ(records.size(), 1u);  // no FIXUPP record
+    EXPECT_EQ(records[0].type, OMF_LEDATA);
 }
 
 TEST_F(OmfTest, LedataLengthsArePatchedAtTheEnd) {
