@@ -193,6 +193,7 @@ char* copy_text(BlockChain* chain, const char* begin, size_t length) {
 
 uint8_t expr_char_class[256];   // character classes of the expression tokenizer
 bool expr_char_classes_built;   // expr_char_class has been filled (once per process)
+bool symbol_math_reported;      // 37h was given for the expression being evaluated (cleared by each)
 
 void init_expr_char_classes() {
     for (int c = 0; c < 256; ++c) {

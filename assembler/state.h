@@ -388,7 +388,6 @@ struct RunState {
     bool memory_parse_allowed = true;  // cleared while the terms of a memory operand are evaluated
     bool offset_check_enabled = true;  // cleared while the argument of LOW or HIGH is evaluated
     ValueRef expr_ref = {};            // the relocatable address in the last evaluated operand's value
-    bool symbol_math_reported = false;  // 37h was given for the expression being evaluated
 
     // memory operands
     uint32_t disp_type = CLASS_NONE;  // class of a memory operand's displacement; 400h none
@@ -533,7 +532,6 @@ inline auto& float_size = run_state.float_size;
 inline auto& memory_parse_allowed = run_state.memory_parse_allowed;
 inline auto& offset_check_enabled = run_state.offset_check_enabled;
 inline auto& expr_ref = run_state.expr_ref;
-inline auto& symbol_math_reported = run_state.symbol_math_reported;
 inline auto& disp_type = run_state.disp_type;
 inline auto& disp_value = run_state.disp_value;
 inline auto& disp_ref = run_state.disp_ref;
