@@ -85,17 +85,6 @@ static void place_segment_fixup(uint32_t address, int kind) {
     add_segment_fixup(address, static_cast<uint8_t>(kind));
 }
 
-// An item that holds a label's or an external's address: DW gets an offset
-// fixup, DD a pointer fixup (offset and segment), or in 32-bit code, where
-// a dword is a near address, a 32-bit offset fixup.
-static void place_address_fixup(const DataForm& form, ValueRef ref) {
-    if (form.item_size == 2) {
-        add_field_fixup(*current_counter, FIELD_OFFSET16, ref);
-    } else if (form.item_size == 4) {
-        add_field_fixup(*current_counter, pmode ? FIELD_OFFSET32 : FIELD_POINTER32, ref);
-    }
-}
-
 static bool in_range(const DataForm& form, int64_t value) {
     return value >= form.range_low && value <= form.range_high;
 }
@@ -156,7 +145,7 @@ static bool write_operand(const DataForm& form, int field) {
             return false;
         }
         if (fixup >= 0 && form.item_size >= 2) place_segment_fixup(*current_counter, fixup);
-        place_address_fixup(form, expr_ref);
+        add_item_fixup(*current_counter, form.item_size, expr_ref);
         write_item(static_cast<uint64_t>(expr_value), form.value_bytes, form.item_size);
         return true;
     }

@@ -456,6 +456,15 @@ void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref) {
     queue_fixup(fixup);
 }
 
+void add_item_fixup(uint32_t address, uint32_t size, ValueRef ref) {
+    if (size == 1)
+        refuse_external_byte(ref);
+    else if (size == 2)
+        add_field_fixup(address, FIELD_OFFSET16, ref);
+    else if (size == 4)
+        add_field_fixup(address, pmode ? FIELD_OFFSET32 : FIELD_POINTER32, ref);
+}
+
 bool refuse_external_byte(ValueRef ref) {
     if (ref.kind != REF_EXTERNAL) return false;
     report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);

@@ -54,6 +54,12 @@ ValueRef location_value_ref();
 // field to a label of this module needs none. Final pass of the SMALL model
 // only; nothing for REF_NONE.
 void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref);
+// A data item of `size` bytes at `address` (DW, DD, a structure member)
+// whose value holds `ref`'s address: a word gets an offset fixup, a dword a
+// pointer fixup (offset and segment), or in 32-bit code, where a dword is a
+// near address, a 32-bit offset fixup; a byte cannot hold an external's
+// address (23h). Other sizes get none.
+void add_item_fixup(uint32_t address, uint32_t size, ValueRef ref);
 // An 8-bit field cannot hold an external's address: reports 23h (final
 // pass) and returns true for a value that would need one.
 bool refuse_external_byte(ValueRef ref);

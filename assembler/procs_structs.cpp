@@ -23,6 +23,7 @@
 #include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
+#include "omf.h"
 #include "operands.h"
 #include "source.h"
 #include "state.h"
@@ -320,6 +321,8 @@ void emit_member_value(char* field, int field_index, uint16_t size) {
         return;
     }
     int64_t value = expr_value;
+    // A member that holds an address gets its fixup, as DW and DD do.
+    add_item_fixup(*current_counter, size, expr_ref);
     for (uint32_t i = 0; i < size; ++i) emit_byte((uint8_t)(value >> (i < 8 ? 8 * i : 63)));
     int shift = size < 8 ? 8 * size : 63;
     if ((value >> shift) != 0) report_error(ERR_STRUCT_ERROR);
