@@ -37,6 +37,8 @@ HERE:   CALL FAR EXTFAR           ; 9A pointer
         MOV AX,%DATA
         MOV AX,%STACK
         DW HERE, $
+        .JUMPS
+        JE EXTPROC                ; below the 386 under .JUMPS: JNE over E9 0000
         .DATA
 TABLE   DW TABLE, HERE, EXTWORD, EXTWORD+2
 FARPTR  DD EXTFAR
