@@ -20,9 +20,9 @@ namespace {
 void (*object_sink)(const uint8_t* bytes, uint32_t length) = nullptr;
 
 void append_bytes(uint32_t value, int size) {
-    if (current_pass != PASS_FINAL) return;
-    if (code_length + (uint32_t)size > CODE_BUFFER_LIMIT) flush_code_buffer();
-    for (int i = 0; i < size; ++i) code_buffer[code_length++] = (uint8_t)(value >> (8 * i));
+    if (run_state.current_pass != PASS_FINAL) return;
+    if (pass_state.code_length + (uint32_t)size > CODE_BUFFER_LIMIT) flush_code_buffer();
+    for (int i = 0; i < size; ++i) run_state.code_buffer[pass_state.code_length++] = (uint8_t)(value >> (8 * i));
 }
 
 }  // namespace
@@ -34,19 +34,19 @@ void emit_word(uint16_t value) { append_bytes(value, 2); }
 void emit_dword(uint32_t value) { append_bytes(value, 4); }
 
 void flush_code_buffer() {
-    if (current_pass != PASS_FINAL) return;
-    if (listing_active && list_file) write_listing_line();
-    if (memory_model == MODEL_SMALL) {
+    if (run_state.current_pass != PASS_FINAL) return;
+    if (run_state.listing_active && run_state.list_file) write_listing_line();
+    if (object_state.memory_model == MODEL_SMALL) {
         if (object_sink)
-            object_sink(code_buffer, code_length);
+            object_sink(run_state.code_buffer, pass_state.code_length);
         else
             fail_internal("no object sink connected");
     } else
-        write_target_bytes(code_buffer, code_length);
-    code_length = 0;
+        write_target_bytes(run_state.code_buffer, pass_state.code_length);
+    pass_state.code_length = 0;
 }
 
 void write_target_bytes(const void* bytes, size_t length) {
-    if (length == 0 || !target_file) return;
-    if (fwrite(bytes, 1, length, target_file) != length) report_write_error();
+    if (length == 0 || !run_state.target_file) return;
+    if (fwrite(bytes, 1, length, run_state.target_file) != length) report_write_error();
 }

@@ -21,26 +21,26 @@ bool write_error_reported;  // a failed write was reported (once per run)
 }  // namespace
 
 void report_error(ErrorCode code) {
-    if (cond_stack[cond_depth] == 0) return;
+    if (pass_state.cond_stack[pass_state.cond_depth] == 0) return;
     int n = code & 0xFF;
     if (n > ERR_INTERNAL_ERROR) n = ERR_INTERNAL_ERROR;
-    if (no_shift_diagnostics && n == 0x35) return;
+    if (run_options.no_shift_diagnostics && n == 0x35) return;
     int selector = (code >> 8) & 0x7F;
-    if (selector == (PASS_SEL_FINAL >> 8) && current_pass != PASS_FINAL) return;
-    if (selector == (PASS_SEL_FIRST >> 8) && current_pass != PASS_1) return;
+    if (selector == (PASS_SEL_FINAL >> 8) && run_state.current_pass != PASS_FINAL) return;
+    if (selector == (PASS_SEL_FIRST >> 8) && run_state.current_pass != PASS_1) return;
     bool diagnostic = (code & ERROR_DIAGNOSTIC) != 0;
     // The 16-bit counts stop at their top: 65536 errors wrapping to 0 would
     // pass for a clean run and keep the target.
-    uint16_t& count = diagnostic ? diagnostic_count : error_count;
+    uint16_t& count = diagnostic ? pass_state.diagnostic_count : pass_state.error_count;
     if (count < UINT16_MAX) ++count;
-    if (diagnostic && no_diagnostics) return;
-    const SourceFileEntry& file = include_stack[include_depth];
+    if (diagnostic && pass_switches.no_diagnostics) return;
+    const SourceFileEntry& file = run_state.include_stack[pass_state.include_depth];
     const char* kind = diagnostic ? kind_diagnostic : kind_error;
-    if (listing_active && current_pass == PASS_FINAL && list_file)
-        fprintf(list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
+    if (run_state.listing_active && run_state.current_pass == PASS_FINAL && run_state.list_file)
+        fprintf(run_state.list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
     printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);
     if (n == ERR_INTERNAL_ERROR) {
-        printf(msg_internal_error, code_counter, file.line, line_text);
+        printf(msg_internal_error, pass_state.code_counter, file.line, run_state.line_text);
         fputs(msg_internal_error_tail, stdout);
     }
 }

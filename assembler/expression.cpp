@@ -367,8 +367,8 @@ uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* to
     if (name == nullptr) return EXPR_NO_MEMORY;
     if (find_symbol(name)) {
         token->kind = TOKEN_VALUE;
-        token->value = symbol_table[found_symbol].value;
-        token->ref = symbol_value_ref(found_symbol);
+        token->value = symbol_state.symbol_table[symbol_state.found_symbol].value;
+        token->ref = symbol_value_ref(symbol_state.found_symbol);
         token->ref_count = token->ref.kind != REF_NONE;
         *symbol_mark = true;
         return EXPR_OK;
@@ -382,11 +382,11 @@ uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* to
         token->kind = TOKEN_UNRESOLVED;
         if (evaluate_sizeof(sizeof_text)) {
             token->kind = TOKEN_VALUE;
-            token->value = expr_value;
+            token->value = run_state.expr_value;
         }
         return EXPR_OK;
     }
-    if (current_pass == PASS_1) {
+    if (run_state.current_pass == PASS_1) {
         token->kind = TOKEN_VALUE;
         token->value = UNDEFINED_PASS1_VALUE;
     } else {
@@ -451,7 +451,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
             break;
         case CHAR_DOLLAR:
             token->kind = TOKEN_VALUE;
-            token->value = *current_counter;
+            token->value = *pass_switches.current_counter;
             token->ref = location_value_ref();
             token->ref_count = token->ref.kind != REF_NONE;
             ++p;
@@ -473,7 +473,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         last = token;
         ++count;
     }
-    if (operator_mark && symbol_mark && memory_model == MODEL_SMALL) {
+    if (operator_mark && symbol_mark && object_state.memory_model == MODEL_SMALL) {
         report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
         symbol_math_reported = true;
     }
@@ -867,20 +867,20 @@ uint16_t evaluate_expression(const char* text, ExprValue* result) {
 
 bool evaluate_paren_expression(const char* text) {
     if (text[0] != '(') return false;
-    expr_value = 0;
+    run_state.expr_value = 0;
     ExprValue result;
     const uint16_t code = evaluate_expression(text, &result);
     if (code != EXPR_OK) {
-        expr_value = 0;
+        run_state.expr_value = 0;
         report_error(code);
         return false;
     }
-    expr_value = result.is_real ? real_to_int32(result.real) : result.value;
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = result.is_real ? real_to_int32(result.real) : result.value;
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     // A label's or an external's address plus or minus a number needs a
     // fixup; other uses of an address have none in the object module.
     if (result.ref_count == 1 && !result.ref_mixed) {
-        expr_ref = result.ref;
+        run_state.expr_ref = result.ref;
     } else if ((result.ref_count != 0 || result.ref_mixed) && !symbol_math_reported) {
         report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
     }

@@ -230,7 +230,7 @@ bool parse_integer_literal(const char* text) {
         }
         if (radix != 10 && digits < end) --end;
     }
-    expr_type = CLASS_IMM;
+    run_state.expr_type = CLASS_IMM;
     uint64_t value;
     if (!read_digits(digits, end, radix, &value)) return false;
     if (radix == 16) {
@@ -242,13 +242,13 @@ bool parse_integer_literal(const char* text) {
         }
     }
     if (text[0] == '-') value = 0 - value;
-    expr_value = static_cast<int64_t>(value);
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = static_cast<int64_t>(value);
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     return true;
 }
 
 bool parse_char_literal(const char* text) {
-    expr_value = 0;
+    run_state.expr_value = 0;
     const char quote = text[0];
     if (quote != '\'' && quote != '"') return false;
     const size_t length = strlen(text);
@@ -260,27 +260,27 @@ bool parse_char_literal(const char* text) {
         const size_t at = quote == '\'' ? 1 + i : length - 2 - i;
         value = (value << 8) | static_cast<unsigned char>(text[at]);
     }
-    expr_value = static_cast<int64_t>(value);
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = static_cast<int64_t>(value);
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     return true;
 }
 
 // ---- reals ----
 
 bool parse_real_literal(const char* text) {
-    memset(float_immediate, 0, sizeof float_immediate);
-    float_size = 0;
+    memset(run_state.float_immediate, 0, sizeof run_state.float_immediate);
+    run_state.float_size = 0;
     switch (text[0]) {
-    case '!': float_size = 4; expr_type = CLASS_REAL4 | CLASS_IMM; break;
-    case '#': float_size = 8; expr_type = CLASS_REAL8 | CLASS_IMM; break;
-    case '@': float_size = 10; expr_type = CLASS_REAL10 | CLASS_IMM; break;
+    case '!': run_state.float_size = 4; run_state.expr_type = CLASS_REAL4 | CLASS_IMM; break;
+    case '#': run_state.float_size = 8; run_state.expr_type = CLASS_REAL8 | CLASS_IMM; break;
+    case '@': run_state.float_size = 10; run_state.expr_type = CLASS_REAL10 | CLASS_IMM; break;
     default: return false;
     }
     const char* p = text + 1;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
     if (*p < '0' || *p > '9') return false;
-    return convert_float_constant(p, negative, float_immediate, float_size);
+    return convert_float_constant(p, negative, run_state.float_immediate, run_state.float_size);
 }
 
 bool convert_float_constant(const char* text, bool negative, uint8_t* out, int size) {

@@ -142,11 +142,11 @@ void begin_pubdef(OmfRecord* record, uint8_t segment) {
 void emit_pubdefs() {
     uint8_t segment_of[PUBLIC_LIST_SIZE];  // 0: no symbol
     bool any = false;
-    for (uint16_t i = 0; i < public_count; ++i) {
-        PublicEntry* entry = &public_list[i];
+    for (uint16_t i = 0; i < object_state.public_count; ++i) {
+        PublicEntry* entry = &object_state.public_list[i];
         segment_of[i] = 0;
         if (!find_symbol(entry->name)) continue;
-        const SymbolEntry& symbol = symbol_table[found_symbol];
+        const SymbolEntry& symbol = symbol_state.symbol_table[symbol_state.found_symbol];
         entry->offset = (uint16_t)symbol.value;
         segment_of[i] = symbol.in_data ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
         any = true;
@@ -154,9 +154,9 @@ void emit_pubdefs() {
     for (uint8_t segment = OMF_SEGMENT_CODE; segment <= OMF_SEGMENT_DATA; ++segment) {
         OmfRecord record;
         bool begun = false;
-        for (uint16_t i = 0; i < public_count; ++i) {
+        for (uint16_t i = 0; i < object_state.public_count; ++i) {
             if (segment_of[i] != segment) continue;
-            const PublicEntry* entry = &public_list[i];
+            const PublicEntry* entry = &object_state.public_list[i];
             uint32_t length = (uint32_t)strnlen(entry->name, MAX_PUBLIC_NAME);
             if (begun && !omf_room(&record, length + 4)) {
                 emit_record(&record);
@@ -180,13 +180,13 @@ void emit_pubdefs() {
 void emit_extdefs() {
     OmfRecord record;
     begin_omf_record(&record, OMF_EXTDEF);
-    for (uint16_t i = 0; i < external_count; ++i) {
-        uint32_t length = (uint32_t)strnlen(external_list[i], MAX_EXTERNAL_NAME);
+    for (uint16_t i = 0; i < symbol_state.external_count; ++i) {
+        uint32_t length = (uint32_t)strnlen(symbol_state.external_list[i], MAX_EXTERNAL_NAME);
         if (!omf_room(&record, length + 2)) {
             emit_record(&record);
             begin_omf_record(&record, OMF_EXTDEF);
         }
-        put_omf_name(&record, external_list[i], length);
+        put_omf_name(&record, symbol_state.external_list[i], length);
         put_omf_byte(&record, 0);  // type index
     }
     emit_record(&record);
@@ -209,12 +209,12 @@ void write_record(OmfRecord* record) {
 }
 
 uint32_t target_position() {
-    if (!target_file) return 0;
-    long position = ftell(target_file);
+    if (!run_state.target_file) return 0;
+    long position = ftell(run_state.target_file);
     return position < 0 ? 0 : (uint32_t)position;
 }
 
-uint32_t ledata_data_length() { return ledata_length - LEDATA_HEAD_LENGTH; }
+uint32_t ledata_data_length() { return object_state.ledata_length - LEDATA_HEAD_LENGTH; }
 
 // Adds the subrecord of a fixup whose field lies in the open record.
 void place_fixup(const PendingFixup& fixup) {
@@ -223,7 +223,7 @@ void place_fixup(const PendingFixup& fixup) {
         return;
     }
     uint32_t d = fixup.offset - ledata_start;  // 0..3FFh: the record holds at most 1024 bytes
-    uint8_t* out = fixup_buffer + fixup_length;
+    uint8_t* out = object_state.fixup_buffer + fixup_length;
     out[0] = (uint8_t)(fixup.locat | (d >> 8));  // fixup, mode, location type, high bits of d
     out[1] = (uint8_t)d;
     memcpy(out + 2, fixup.tail, fixup.tail_size);
@@ -276,8 +276,8 @@ void queue_fixup(const PendingFixup& fixup) {
 
 // The index of the EXTDEF name `name` (1-based), or 0.
 uint16_t external_index(const char* name) {
-    for (uint16_t i = 0; i < external_count; ++i)
-        if (strncmp(external_list[i], name, EXTERNAL_NAME_SIZE) == 0) return (uint16_t)(i + 1);
+    for (uint16_t i = 0; i < symbol_state.external_count; ++i)
+        if (strncmp(symbol_state.external_list[i], name, EXTERNAL_NAME_SIZE) == 0) return (uint16_t)(i + 1);
     return 0;
 }
 
@@ -300,9 +300,9 @@ void write_fixupp_records() {
         OmfRecord record;
         begin_omf_record(&record, OMF_FIXUPP);
         for (;;) {
-            uint32_t size = done < fixup_length ? fixup_subrecord_size(fixup_buffer + done) : 0;
+            uint32_t size = done < fixup_length ? fixup_subrecord_size(object_state.fixup_buffer + done) : 0;
             if (size == 0 || !omf_room(&record, size)) break;
-            for (uint32_t i = 0; i < size; ++i) put_omf_byte(&record, fixup_buffer[done + i]);
+            for (uint32_t i = 0; i < size; ++i) put_omf_byte(&record, object_state.fixup_buffer[done + i]);
             done += size;
         }
         write_record(&record);
@@ -313,22 +313,22 @@ void write_fixupp_records() {
 // Closes the open record: length into its patch entry, checksum byte 00h
 // (allowed for LEDATA), then its FIXUPP records.
 void end_ledata_record() {
-    if (ledata_has_slot) ledata_patch_list[ledata_patch_count - 1].length = (uint16_t)ledata_length;
+    if (object_state.ledata_has_slot) object_state.ledata_patch_list[object_state.ledata_patch_count - 1].length = (uint16_t)object_state.ledata_length;
     static const uint8_t no_checksum = 0;
     write_target_bytes(&no_checksum, 1);
     write_fixupp_records();
-    ledata_segment = 0;
+    object_state.ledata_segment = 0;
     ledata_roll_pending = false;
 }
 
 void start_ledata_record(uint8_t segment_index, uint32_t offset) {
-    bool previous_had_slot = ledata_has_slot;
-    ledata_has_slot = ledata_patch_count < LEDATA_PATCH_SLOTS;
+    bool previous_had_slot = object_state.ledata_has_slot;
+    object_state.ledata_has_slot = object_state.ledata_patch_count < LEDATA_PATCH_SLOTS;
     uint32_t position = target_position() + 1;
-    if (ledata_has_slot) {
-        ledata_patch_list[ledata_patch_count].position = position;
-        ledata_patch_list[ledata_patch_count].length = 0;
-        ++ledata_patch_count;
+    if (object_state.ledata_has_slot) {
+        object_state.ledata_patch_list[object_state.ledata_patch_count].position = position;
+        object_state.ledata_patch_list[object_state.ledata_patch_count].length = 0;
+        ++object_state.ledata_patch_count;
     } else if (previous_had_slot) {
         // Once, for the first record the list cannot hold.
         report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
@@ -336,15 +336,15 @@ void start_ledata_record(uint8_t segment_index, uint32_t offset) {
     // Type, length 0 (patched at the end), segment index, offset.
     const uint8_t head[6] = {OMF_LEDATA, 0, 0, segdef_index(segment_index), (uint8_t)offset, (uint8_t)(offset >> 8)};
     write_target_bytes(head, sizeof head);
-    ledata_segment = segment_index;
+    object_state.ledata_segment = segment_index;
     ledata_start = offset;
-    ledata_length = LEDATA_HEAD_LENGTH;
+    object_state.ledata_length = LEDATA_HEAD_LENGTH;
     ledata_roll_pending = false;
 }
 
 // Ends the open record and opens the next one of the same segment.
 void continue_ledata_record(uint32_t offset) {
-    uint8_t segment_index = ledata_segment;
+    uint8_t segment_index = object_state.ledata_segment;
     end_ledata_record();
     start_ledata_record(segment_index, offset);
 }
@@ -370,20 +370,20 @@ void write_theadr_record(const char* name) {
 }
 
 void write_obj_header_records() {
-    omf_segments_written = segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
+    omf_segments_written = pass_state.segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
     emit_lnames();
-    if (segment_state & SEG_CODE_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)code_counter, NAME__TEXT, NAME_CODE);
-    if (segment_state & SEG_DATA_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)data_counter, NAME__DATA, NAME_DATA);
-    if (segment_state & SEG_STACK_GIVEN) emit_segdef(ACBP_STACK, stack_size, NAME_STACK, NAME_STACK);
-    if (segment_state & SEG_DATA_USED) emit_grpdef(OMF_SEGMENT_DATA);
-    if (segment_state & SEG_STACK_GIVEN) emit_grpdef(OMF_SEGMENT_STACK);
-    if (public_count > 0) emit_pubdefs();
-    if (external_count > 0) emit_extdefs();
+    if (pass_state.segment_state & SEG_CODE_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.code_counter, NAME__TEXT, NAME_CODE);
+    if (pass_state.segment_state & SEG_DATA_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.data_counter, NAME__DATA, NAME_DATA);
+    if (pass_state.segment_state & SEG_STACK_GIVEN) emit_segdef(ACBP_STACK, object_state.stack_size, NAME_STACK, NAME_STACK);
+    if (pass_state.segment_state & SEG_DATA_USED) emit_grpdef(OMF_SEGMENT_DATA);
+    if (pass_state.segment_state & SEG_STACK_GIVEN) emit_grpdef(OMF_SEGMENT_STACK);
+    if (object_state.public_count > 0) emit_pubdefs();
+    if (symbol_state.external_count > 0) emit_extdefs();
     emit_link_pass_comment();
 }
 
 void add_segment_fixup(uint32_t offset, uint8_t kind) {
-    if (current_pass != PASS_FINAL || ledata_segment == 0) return;
+    if (run_state.current_pass != PASS_FINAL || object_state.ledata_segment == 0) return;
     PendingFixup fixup{};
     fixup.offset = offset;
     fixup.width = 2;
@@ -391,14 +391,14 @@ void add_segment_fixup(uint32_t offset, uint8_t kind) {
     fixup.tail_size = 3;
     if (kind == FIXUP_DATA) {
         // DGROUP: frame and target by group index, no displacement.
-        uint8_t frame = (segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
+        uint8_t frame = (pass_state.segment_state & SEG_CODE_ACTIVE) ? 1 : 2;
         fixup.tail[0] = 0x15;
         fixup.tail[1] = grpdef_index(frame);
         fixup.tail[2] = grpdef_index(1);
     } else {
         // The segment's own paragraph: frame and target by the same segment
         // index, no displacement.
-        uint8_t target = segdef_index((kind == FIXUP_STACK && (segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
+        uint8_t target = segdef_index((kind == FIXUP_STACK && (pass_state.segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
         fixup.tail[0] = 0x04;
         fixup.tail[1] = target;
         fixup.tail[2] = target;
@@ -407,9 +407,9 @@ void add_segment_fixup(uint32_t offset, uint8_t kind) {
 }
 
 ValueRef symbol_value_ref(uint32_t slot) {
-    if (memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT || slot >= (uint32_t)symbol_count)
+    if (object_state.memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT || slot >= (uint32_t)symbol_state.symbol_count)
         return ValueRef{};
-    const SymbolEntry& symbol = symbol_table[slot];
+    const SymbolEntry& symbol = symbol_state.symbol_table[slot];
     if (symbol.attr & ATTR_EQU) return ValueRef{};
     if (symbol.attr & ATTR_EXTERNAL) {
         uint16_t index = external_index(symbol.name);
@@ -419,13 +419,13 @@ ValueRef symbol_value_ref(uint32_t slot) {
 }
 
 ValueRef location_value_ref() {
-    if (memory_model != MODEL_SMALL) return ValueRef{};
-    return ValueRef{REF_SEGMENT, current_counter == &data_counter ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE};
+    if (object_state.memory_model != MODEL_SMALL) return ValueRef{};
+    return ValueRef{REF_SEGMENT, pass_switches.current_counter == &pass_state.data_counter ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE};
 }
 
 void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref) {
-    if (current_pass != PASS_FINAL || memory_model != MODEL_SMALL || ref.kind == REF_NONE) return;
-    if (ledata_segment == 0) return;
+    if (run_state.current_pass != PASS_FINAL || object_state.memory_model != MODEL_SMALL || ref.kind == REF_NONE) return;
+    if (object_state.ledata_segment == 0) return;
     bool relative = field == FIELD_RELATIVE16 || field == FIELD_RELATIVE32;
     if (relative && ref.kind != REF_EXTERNAL) return;  // the distance inside the segment is known
     // OMF location types: 1 offset, 3 pointer, 9 32-bit offset, 11 48-bit pointer.
@@ -462,7 +462,7 @@ void add_item_fixup(uint32_t address, uint32_t size, ValueRef ref) {
     else if (size == 2)
         add_field_fixup(address, FIELD_OFFSET16, ref);
     else if (size == 4)
-        add_field_fixup(address, pmode ? FIELD_OFFSET32 : FIELD_POINTER32, ref);
+        add_field_fixup(address, pass_switches.pmode ? FIELD_OFFSET32 : FIELD_POINTER32, ref);
 }
 
 bool refuse_external_byte(ValueRef ref) {
@@ -474,12 +474,12 @@ bool refuse_external_byte(ValueRef ref) {
 void write_modend_record() {
     OmfRecord record;
     begin_omf_record(&record, OMF_MODEND);
-    if (start_offset_set) {
+    if (object_state.start_offset_set) {
         put_omf_byte(&record, 0xC1);  // main module with a start address
         put_omf_byte(&record, 0x00);  // frame and target by segment index, with displacement
         put_omf_byte(&record, segdef_index(OMF_SEGMENT_CODE));  // frame datum
         put_omf_byte(&record, segdef_index(OMF_SEGMENT_CODE));  // target datum
-        put_omf_word(&record, (uint16_t)start_offset);
+        put_omf_word(&record, (uint16_t)object_state.start_offset);
     } else {
         put_omf_byte(&record, 0x01);  // non-main module without start address
     }
@@ -487,19 +487,19 @@ void write_modend_record() {
 }
 
 void open_ledata_record(uint8_t segment_index, uint32_t offset) {
-    if (current_pass != PASS_FINAL) return;
+    if (run_state.current_pass != PASS_FINAL) return;
     close_ledata_record();
     // Bytes still waiting belong before the record.
-    write_target_bytes(code_buffer, code_length);
-    code_length = 0;
+    write_target_bytes(run_state.code_buffer, pass_state.code_length);
+    pass_state.code_length = 0;
     start_ledata_record(segment_index, offset);
 }
 
 void close_ledata_record() {
-    if (ledata_segment == 0) return;
-    if (code_length > 0) {
-        write_ledata_bytes(code_buffer, code_length);
-        code_length = 0;
+    if (object_state.ledata_segment == 0) return;
+    if (pass_state.code_length > 0) {
+        write_ledata_bytes(run_state.code_buffer, pass_state.code_length);
+        pass_state.code_length = 0;
     }
     // A record that reached 512 bytes is followed by its successor, even
     // when no byte comes after it.
@@ -511,10 +511,10 @@ void close_ledata_record() {
     end_ledata_record();
 }
 
-bool ledata_record_open() { return ledata_segment != 0; }
+bool ledata_record_open() { return object_state.ledata_segment != 0; }
 
 void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
-    if (ledata_segment == 0) {
+    if (object_state.ledata_segment == 0) {
         write_target_bytes(bytes, length);
         return;
     }
@@ -532,27 +532,27 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
             segment_limit_reported = true;
         }
         write_target_bytes(bytes, take);
-        ledata_length += take;
+        object_state.ledata_length += take;
         place_written_fixups();
         bytes += take;
         length -= take;
         if (length > 0) continue_ledata_record(from + take);
     }
-    if (ledata_length >= LEDATA_ROLL_LENGTH && !ledata_roll_pending) {
+    if (object_state.ledata_length >= LEDATA_ROLL_LENGTH && !ledata_roll_pending) {
         ledata_roll_pending = true;
-        ledata_roll_start = ledata_segment == OMF_SEGMENT_CODE ? code_counter : data_counter;
+        ledata_roll_start = object_state.ledata_segment == OMF_SEGMENT_CODE ? pass_state.code_counter : pass_state.data_counter;
     }
 }
 
 void patch_ledata_lengths() {
-    if (!target_file) return;
-    for (uint16_t i = 0; i < ledata_patch_count; ++i) {
-        const uint8_t length[2] = {(uint8_t)ledata_patch_list[i].length, (uint8_t)(ledata_patch_list[i].length >> 8)};
-        if (fseek(target_file, (long)ledata_patch_list[i].position, SEEK_SET) != 0) {
+    if (!run_state.target_file) return;
+    for (uint16_t i = 0; i < object_state.ledata_patch_count; ++i) {
+        const uint8_t length[2] = {(uint8_t)object_state.ledata_patch_list[i].length, (uint8_t)(object_state.ledata_patch_list[i].length >> 8)};
+        if (fseek(run_state.target_file, (long)object_state.ledata_patch_list[i].position, SEEK_SET) != 0) {
             report_write_error();
             return;
         }
         write_target_bytes(length, sizeof length);
     }
-    fseek(target_file, 0, SEEK_END);
+    fseek(run_state.target_file, 0, SEEK_END);
 }

@@ -44,7 +44,7 @@ int register_bits(uint32_t type) {
 }
 
 // Operand 2 is a shift or rotate count in CL.
-bool is_cl_count(const MnemonicForm* row) { return (op2_type & CLASS_CL) && (row->encoding & ENC_CL_ADD2); }
+bool is_cl_count(const MnemonicForm* row) { return (run_state.op2_type & CLASS_CL) && (row->encoding & ENC_CL_ADD2); }
 
 bool is_instruction_name(const char* name) {
     uint32_t index = find_first_mnemonic_row(name);
@@ -81,8 +81,8 @@ bool takes_one_register_size(const MnemonicForm* row) {
 }  // namespace
 
 bool operand_sizes_contradict(const MnemonicForm* row) {
-    int bits1 = register_bits(op1_type);
-    int bits2 = is_cl_count(row) ? 0 : register_bits(op2_type);
+    int bits1 = register_bits(run_state.op1_type);
+    int bits2 = is_cl_count(row) ? 0 : register_bits(run_state.op2_type);
 
     int letter_bits = size_letter_bits(row);
     if (letter_bits != 0) {

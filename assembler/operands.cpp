@@ -45,31 +45,31 @@ PartKeyword part_keyword(const char* text) {
 // Drops the field at `index`: the fields behind it move down by one and the
 // last field is cleared.
 void drop_token_field(int index) {
-    memmove(token_fields[index], token_fields[index + 1],
+    memmove(run_state.token_fields[index], run_state.token_fields[index + 1],
             static_cast<size_t>(TOKEN_FIELD_COUNT - 1 - index) * TOKEN_FIELD_SIZE);
-    token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+    run_state.token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
     // The directives that read fields 2 and 3 again must know the keyword is gone.
-    if (index < 8) operand_keyword_fields |= static_cast<uint8_t>(1u << index);
+    if (index < 8) line_state.operand_keyword_fields |= static_cast<uint8_t>(1u << index);
 }
 
 // LOW, LOWW, LOWB, HIGH and HIGHB of the argument in the next field.
 bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
     drop_token_field(field_index);
-    offset_check_enabled = false;
-    evaluate_operand(token_fields[field_index], field_index, false);
-    offset_check_enabled = true;
-    if (!(expr_type & LOW_HIGH_ARGUMENT)) {
+    run_state.offset_check_enabled = false;
+    evaluate_operand(run_state.token_fields[field_index], field_index, false);
+    run_state.offset_check_enabled = true;
+    if (!(run_state.expr_type & LOW_HIGH_ARGUMENT)) {
         report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
         return false;
     }
     // A byte or the high part of an external's address has no fixup; the
     // low word of a label or an external is its offset.
     if (keyword != PartKeyword::LOWW) {
-        refuse_external_byte(expr_ref);
-        expr_ref = ValueRef{};
+        refuse_external_byte(run_state.expr_ref);
+        run_state.expr_ref = ValueRef{};
     }
 
-    const int64_t v = expr_value;
+    const int64_t v = run_state.expr_value;
     int64_t result = 0;
     switch (keyword) {
         case PartKeyword::LOWW: result = v & 0xFFFF; break;
@@ -79,8 +79,8 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
         case PartKeyword::HIGHB: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 24) & 0xFF; break;
         case PartKeyword::NONE: fail_internal("no byte-selecting keyword"); break;
     }
-    expr_value = result;
-    expr_type = CLASS_IMM8 | CLASS_IMM;
+    run_state.expr_value = result;
+    run_state.expr_type = CLASS_IMM8 | CLASS_IMM;
     return true;
 }
 
@@ -91,40 +91,40 @@ void evaluate_library_external(SymbolEntry* symbol) {
     int routine = use_library_routine(symbol, &first_use);
     if (routine < 0) return;
     if (first_use) {
-        expr_reg = symbol->reg_field;
+        run_state.expr_reg = symbol->reg_field;
         return;
     }
-    expr_value = library_routine_address(routine);
+    run_state.expr_value = library_routine_address(routine);
 }
 
 // Step 8 of evaluate_operand: a symbol of the table.
 bool evaluate_symbol(const char* text, int field_index) {
     if (!find_symbol(text)) return false;
-    SymbolEntry* symbol = &symbol_table[found_symbol];
-    expr_type = symbol->type;
-    expr_value = symbol->value;
-    expr_ref = symbol_value_ref(found_symbol);
+    SymbolEntry* symbol = &symbol_state.symbol_table[symbol_state.found_symbol];
+    run_state.expr_type = symbol->type;
+    run_state.expr_value = symbol->value;
+    run_state.expr_ref = symbol_value_ref(symbol_state.found_symbol);
     // In the object module an external can only be reached through the
     // linker: FAR calls and jumps to it take their direct form.
-    if (expr_ref.kind == REF_EXTERNAL) expr_type |= CLASS_EXTERNAL;
+    if (run_state.expr_ref.kind == REF_EXTERNAL) run_state.expr_type |= CLASS_EXTERNAL;
 
     if (field_index > 0) {
-        const char* field = token_fields[field_index];
+        const char* field = run_state.token_fields[field_index];
         if (strcmp(field, "[BP]") == 0 || strcmp(field, "[EBP]") == 0) {
             // No encoding without a displacement: a displacement byte 0.
-            disp_type = CLASS_SIMM8;
-            disp_value = 0;
-            disp_ref = ValueRef{};
+            run_state.disp_type = CLASS_SIMM8;
+            run_state.disp_value = 0;
+            run_state.disp_ref = ValueRef{};
         } else if (strcmp(field, "[ESP]") == 0) {
-            rm_code = 0x24;
+            line_state.rm_code = 0x24;
         }
     }
 
-    if ((symbol->attr & ATTR_EXTERNAL) && memory_model == MODEL_TINY) {
+    if ((symbol->attr & ATTR_EXTERNAL) && object_state.memory_model == MODEL_TINY) {
         evaluate_library_external(symbol);
         return true;
     }
-    expr_reg = symbol->reg_field;
+    run_state.expr_reg = symbol->reg_field;
     return true;
 }
 
@@ -132,18 +132,18 @@ bool evaluate_symbol(const char* text, int field_index) {
 // which the later steps then try.
 Step offset_step(const char* text, int field_index, bool check_enabled) {
     if (strcmp(text, "OFFSET") != 0) {
-        expr_value = 0;
+        run_state.expr_value = 0;
         return Step::NOT_TAKEN;
     }
     drop_token_field(field_index);
-    char* argument = token_fields[field_index];
+    char* argument = run_state.token_fields[field_index];
     apply_segment_override(argument);
     expand_label_token(argument);
 
-    if (pmode && check_enabled && field_index > 0 && find_symbol(token_fields[field_index - 1])) {
-        const OperandClass target = symbol_table[found_symbol].type;
+    if (pass_switches.pmode && check_enabled && field_index > 0 && find_symbol(run_state.token_fields[field_index - 1])) {
+        const OperandClass target = symbol_state.symbol_table[symbol_state.found_symbol].type;
         if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
-            static_cast<uint64_t>(symbol_table[found_symbol].value) > 0xFFFF) {
+            static_cast<uint64_t>(symbol_state.symbol_table[symbol_state.found_symbol].value) > 0xFFFF) {
             // MOV AX,OFFSET X with X above 64 KB.
             report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         }
@@ -154,30 +154,30 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
     if (SymbolEntry* external = find_library_external(argument)) {
         bool first_use = false;
         int routine = use_library_routine(external, &first_use);
-        expr_value = routine < 0 ? 0 : library_routine_address(routine);
-        expr_type = CLASS_IMM;
+        run_state.expr_value = routine < 0 ? 0 : library_routine_address(routine);
+        run_state.expr_type = CLASS_IMM;
         return Step::TAKEN;
     }
 
-    if (current_pass == PASS_1) {
+    if (run_state.current_pass == PASS_1) {
         // The argument need not be defined yet; the class is the same in both passes.
-        expr_value = 0x100;
-        expr_type = CLASS_IMM;
+        run_state.expr_value = 0x100;
+        run_state.expr_type = CLASS_IMM;
         return Step::TAKEN;
     }
     if (!find_symbol(argument)) {
-        expr_value = 0;
+        run_state.expr_value = 0;
         return Step::NOT_TAKEN;
     }
-    const SymbolEntry& symbol = symbol_table[found_symbol];
+    const SymbolEntry& symbol = symbol_state.symbol_table[symbol_state.found_symbol];
     if (!(symbol.type & (CLASS_MEM | CLASS_NEAR))) {
         report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
-        expr_value = 0;
+        run_state.expr_value = 0;
         return Step::FAILED;
     }
-    expr_value = symbol.value;
-    expr_ref = symbol_value_ref(found_symbol);
-    expr_type = CLASS_IMM;
+    run_state.expr_value = symbol.value;
+    run_state.expr_ref = symbol_value_ref(symbol_state.found_symbol);
+    run_state.expr_type = CLASS_IMM;
     return Step::TAKEN;
 }
 
@@ -187,25 +187,25 @@ bool evaluate_memory_term(const char* term) { return evaluate_operand(term, 0, f
 }  // namespace
 
 bool evaluate_operand(const char* text, int field_index, bool data_context) {
-    expr_value = 0;
-    expr_type = CLASS_NONE;
-    expr_ref = ValueRef{};
+    run_state.expr_value = 0;
+    run_state.expr_type = CLASS_NONE;
+    run_state.expr_ref = ValueRef{};
     if (text[0] == '\0') return false;
 
     if (strcmp(text, "$") == 0) {
-        expr_value = *current_counter;
-        expr_ref = location_value_ref();
-        expr_type = CLASS_IMM;
+        run_state.expr_value = *pass_switches.current_counter;
+        run_state.expr_ref = location_value_ref();
+        run_state.expr_type = CLASS_IMM;
         return true;
     }
     if (strcmp(text, "?") == 0) {
-        expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
+        run_state.expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
         return true;
     }
     if (!data_context && parse_char_literal(text)) return true;
     if (text[0] == '\'' || text[0] == '"') {
         // A text for the data definitions, or too long for a character constant.
-        expr_type = CLASS_NONE;
+        run_state.expr_type = CLASS_NONE;
         return true;
     }
 
@@ -221,42 +221,42 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
     if (parse_real_literal(text)) return true;
     if (evaluate_paren_expression(text)) return true;
 
-    if (field_index > 0 && strcmp(token_fields[field_index], "OFFSET") == 0) {
-        const Step offset = offset_step(token_fields[field_index], field_index, offset_check_enabled);
+    if (field_index > 0 && strcmp(run_state.token_fields[field_index], "OFFSET") == 0) {
+        const Step offset = offset_step(run_state.token_fields[field_index], field_index, run_state.offset_check_enabled);
         if (offset == Step::FAILED) return false;
         if (offset == Step::TAKEN) {
-            if (evaluate_paren_expression(token_fields[field_index])) {
+            if (evaluate_paren_expression(run_state.token_fields[field_index])) {
                 report_error(PASS_SEL_FIRST | ERR_MATH_IN_OFFSET);
                 return false;
             }
             return true;
         }
         // The argument now stands in the field: the later steps try it.
-        text = token_fields[field_index];
+        text = run_state.token_fields[field_index];
     }
 
     const SizeofResult size = evaluate_sizeof_form(text);
     if (size != SizeofResult::NOT_SIZEOF) return size == SizeofResult::TAKEN;
     if (evaluate_struct_member(text)) return true;
-    if (memory_parse_allowed && parse_memory_operand(text, evaluate_memory_term)) return true;
+    if (run_state.memory_parse_allowed && parse_memory_operand(text, evaluate_memory_term)) return true;
 
-    expr_type = UNKNOWN_OPERAND;
+    run_state.expr_type = UNKNOWN_OPERAND;
     return false;
 }
 
 bool evaluate_directive_operand(int field, bool data_context) {
-    if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
-        expr_type = (field == 2) ? op1_type : op2_type;
-        expr_value = (field == 2) ? op1_value : op2_value;
-        expr_ref = (field == 2) ? op1_ref : op2_ref;
+    if ((field == 2 || field == 3) && (line_state.operand_keyword_fields & (1u << field))) {
+        run_state.expr_type = (field == 2) ? run_state.op1_type : run_state.op2_type;
+        run_state.expr_value = (field == 2) ? run_state.op1_value : run_state.op2_value;
+        run_state.expr_ref = (field == 2) ? run_state.op1_ref : run_state.op2_ref;
         return true;
     }
-    return evaluate_operand(token_fields[field], field, data_context);
+    return evaluate_operand(run_state.token_fields[field], field, data_context);
 }
 
 void expand_label_token(char* field) {
     if (strcmp(field, "@LABEL") == 0) {
         // last_generated_label is far shorter than a field.
-        strcpy(field, last_generated_label);
+        strcpy(field, pass_switches.last_generated_label);
     }
 }

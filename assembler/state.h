@@ -7,7 +7,7 @@
 // record (pass_state = PassState{}). What one module alone uses is kept in that
 // module, with a reset of its own; reset_assembler_state() (driver.h) resets
 // them all, so that tests can run many cases in one process. The code names each field
-// by its own name, bound to its record below.
+// through its record (pass_state.error_count), so a field is added in one place.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -423,138 +423,6 @@ struct RunState {
     uint16_t proc_epilogue_length = 0;               // bytes used in proc_epilogue
 };
 extern RunState run_state;
-
-// ---- the fields by their names ----
-//
-// Each field is read and written by its own name: a reference bound to the
-// field of its record.
-
-inline auto& source_name = run_options.source_name;
-inline auto& target_name = run_options.target_name;
-inline auto& list_name = run_options.list_name;
-inline auto& target_named = run_options.target_named;
-inline auto& include_path = run_options.include_path;
-inline auto& include_path_given = run_options.include_path_given;
-inline auto& library_path = run_options.library_path;
-inline auto& library_path_given = run_options.library_path_given;
-inline auto& pass1_only = run_options.pass1_only;
-inline auto& abort_on_key = run_options.abort_on_key;
-inline auto& bell_on_errors = run_options.bell_on_errors;
-inline auto& syntax_only = run_options.syntax_only;
-inline auto& show_elapsed_time = run_options.show_elapsed_time;
-inline auto& verbose = run_options.verbose;
-inline auto& no_shift_diagnostics = run_options.no_shift_diagnostics;
-inline auto& listing_requested = run_options.listing_requested;
-inline auto& listing_brief = run_options.listing_brief;
-inline auto& error_count = pass_state.error_count;
-inline auto& diagnostic_count = pass_state.diagnostic_count;
-inline auto& include_depth = pass_state.include_depth;
-inline auto& cond_stack = pass_state.cond_stack;
-inline auto& cond_depth = pass_state.cond_depth;
-inline auto& cond_overflow = pass_state.cond_overflow;
-inline auto& generated_label_count = pass_state.generated_label_count;
-inline auto& anon_label_count = pass_state.anon_label_count;
-inline auto& forward_label_pending = pass_state.forward_label_pending;
-inline auto& code_length = pass_state.code_length;
-inline auto& list_line_count = pass_state.list_line_count;
-inline auto& current_form = pass_state.current_form;
-inline auto& segment_state = pass_state.segment_state;
-inline auto& code_counter = pass_state.code_counter;
-inline auto& data_counter = pass_state.data_counter;
-inline auto& in_proc = pass_state.in_proc;
-inline auto& alpha_order = pass_switches.alpha_order;
-inline auto& no_diagnostics = pass_switches.no_diagnostics;
-inline auto& jumps_enabled = pass_switches.jumps_enabled;
-inline auto& optimize_enabled = pass_switches.optimize_enabled;
-inline auto& last_generated_label = pass_switches.last_generated_label;
-inline auto& cpu_mask = pass_switches.cpu_mask;
-inline auto& pmode = pass_switches.pmode;
-inline auto& popad_workaround = pass_switches.popad_workaround;
-inline auto& current_counter = pass_switches.current_counter;
-inline auto& short_jump_requested = line_state.short_jump_requested;
-inline auto& rm_code = line_state.rm_code;
-inline auto& mem_reg_count = line_state.mem_reg_count;
-inline auto& sib_scale = line_state.sib_scale;
-inline auto& operand_keyword_fields = line_state.operand_keyword_fields;
-inline auto& segment_fixup_placed = line_state.segment_fixup_placed;
-inline auto& symbol_table = symbol_state.symbol_table;
-inline auto& symbol_count = symbol_state.symbol_count;
-inline auto& name_pool = symbol_state.name_pool;
-inline auto& name_pool_next = symbol_state.name_pool_next;
-inline auto& name_pool_end = symbol_state.name_pool_end;
-inline auto& found_symbol = symbol_state.found_symbol;
-inline auto& external_list = symbol_state.external_list;
-inline auto& external_count = symbol_state.external_count;
-inline auto& externals_used = symbol_state.externals_used;
-inline auto& struct_table = symbol_state.struct_table;
-inline auto& struct_count = symbol_state.struct_count;
-inline auto& symbol_index = symbol_indexes.symbol_index;
-inline auto& symbol_index_used = symbol_indexes.symbol_index_used;
-inline auto& equate_slots = symbol_indexes.equate_slots;
-inline auto& equate_slot_count = symbol_indexes.equate_slot_count;
-inline auto& equate_slots_valid = symbol_indexes.equate_slots_valid;
-inline auto& irregular_equate_count = symbol_indexes.irregular_equate_count;
-inline auto& equate_index = symbol_indexes.equate_index;
-inline auto& equate_filter = symbol_indexes.equate_filter;
-inline auto& module_name = object_state.module_name;
-inline auto& public_list = object_state.public_list;
-inline auto& public_count = object_state.public_count;
-inline auto& memory_model = object_state.memory_model;
-inline auto& stack_size = object_state.stack_size;
-inline auto& library_routines = object_state.library_routines;
-inline auto& library_routine_count = object_state.library_routine_count;
-inline auto& library_total = object_state.library_total;
-inline auto& fixup_buffer = object_state.fixup_buffer;
-inline auto& ledata_patch_list = object_state.ledata_patch_list;
-inline auto& ledata_patch_count = object_state.ledata_patch_count;
-inline auto& ledata_length = object_state.ledata_length;
-inline auto& start_offset = object_state.start_offset;
-inline auto& start_offset_set = object_state.start_offset_set;
-inline auto& ledata_segment = object_state.ledata_segment;
-inline auto& ledata_has_slot = object_state.ledata_has_slot;
-inline auto& current_pass = run_state.current_pass;
-inline auto& pass1_error_count = run_state.pass1_error_count;
-inline auto& code_size_pass1 = run_state.code_size_pass1;
-inline auto& target_file = run_state.target_file;
-inline auto& list_file = run_state.list_file;
-inline auto& line_text = run_state.line_text;
-inline auto& include_stack = run_state.include_stack;
-inline auto& token_fields = run_state.token_fields;
-inline auto& local_anon_label_seen = run_state.local_anon_label_seen;
-inline auto& code_buffer = run_state.code_buffer;
-inline auto& listing_active = run_state.listing_active;
-inline auto& list_page = run_state.list_page;
-inline auto& expr_type = run_state.expr_type;
-inline auto& expr_value = run_state.expr_value;
-inline auto& expr_reg = run_state.expr_reg;
-inline auto& float_immediate = run_state.float_immediate;
-inline auto& float_size = run_state.float_size;
-inline auto& memory_parse_allowed = run_state.memory_parse_allowed;
-inline auto& offset_check_enabled = run_state.offset_check_enabled;
-inline auto& expr_ref = run_state.expr_ref;
-inline auto& disp_type = run_state.disp_type;
-inline auto& disp_value = run_state.disp_value;
-inline auto& disp_ref = run_state.disp_ref;
-inline auto& op1_type = run_state.op1_type;
-inline auto& op1_value = run_state.op1_value;
-inline auto& op1_reg = run_state.op1_reg;
-inline auto& op2_type = run_state.op2_type;
-inline auto& op2_value = run_state.op2_value;
-inline auto& op2_reg = run_state.op2_reg;
-inline auto& op1_ref = run_state.op1_ref;
-inline auto& op2_ref = run_state.op2_ref;
-inline auto& statement_encoded = run_state.statement_encoded;
-inline auto& statement_code_start = run_state.statement_code_start;
-inline auto& statement_opcode_at = run_state.statement_opcode_at;
-inline auto& statement_size = run_state.statement_size;
-inline auto& immediate_size = run_state.immediate_size;
-inline auto& diag_seen = run_state.diag_seen;
-inline auto& dup_uninit_mark = run_state.dup_uninit_mark;
-inline auto& ret_seen = run_state.ret_seen;
-inline auto& uses_given = run_state.uses_given;
-inline auto& proc_label = run_state.proc_label;
-inline auto& proc_epilogue = run_state.proc_epilogue;
-inline auto& proc_epilogue_length = run_state.proc_epilogue_length;
 
 // Empties the name index and the equate list, index and filter beside the slots.
 void clear_symbol_indexes();

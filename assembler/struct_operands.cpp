@@ -30,9 +30,9 @@ bool copy_name(char* name, const char* source, size_t length) {
 
 int find_struct_row(const char* name) {
     int row = 0;
-    while (row < struct_count) {
-        if (strcmp(struct_table[row].name, name) == 0) return row;
-        row += 1 + struct_table[row].count_or_offset;
+    while (row < symbol_state.struct_count) {
+        if (strcmp(symbol_state.struct_table[row].name, name) == 0) return row;
+        row += 1 + symbol_state.struct_table[row].count_or_offset;
     }
     return -1;
 }
@@ -69,14 +69,14 @@ SizeofResult evaluate_sizeof_form(const char* text) {
         else if (strcmp(argument, "QWORD") == 0)
             size = 8;
         const int row = find_struct_row(argument);
-        if (row >= 0) size = struct_table[row].size;
+        if (row >= 0) size = symbol_state.struct_table[row].size;
     }
     if (size == 0) {
         report_error(PASS_SEL_FINAL | ERR_NEEDS_SIZE);
         return SizeofResult::FAILED;
     }
-    expr_value = negative ? -size : size;
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = negative ? -size : size;
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     return SizeofResult::TAKEN;
 }
 
@@ -93,15 +93,15 @@ bool evaluate_struct_member(const char* text) {
     char struct_name[STRUCT_NAME_SIZE];
     const bool name_fits = copy_name(struct_name, text, static_cast<size_t>(first_arrow - text));
     bool found = false;
-    expr_value = 0;
+    run_state.expr_value = 0;
     int row = 0;
-    while (name_fits && !found && row < struct_count) {
-        const StructEntry& structure = struct_table[row];
+    while (name_fits && !found && row < symbol_state.struct_count) {
+        const StructEntry& structure = symbol_state.struct_table[row];
         const int members = structure.count_or_offset;
         if (strcmp(structure.name, struct_name) == 0) {
-            for (int i = 1; i <= members && row + i < struct_count; i++) {
-                if (strcmp(struct_table[row + i].name, member) == 0) {
-                    expr_value = struct_table[row + i].count_or_offset;
+            for (int i = 1; i <= members && row + i < symbol_state.struct_count; i++) {
+                if (strcmp(symbol_state.struct_table[row + i].name, member) == 0) {
+                    run_state.expr_value = symbol_state.struct_table[row + i].count_or_offset;
                     found = true;
                     break;
                 }
@@ -109,6 +109,6 @@ bool evaluate_struct_member(const char* text) {
         }
         row += 1 + members;
     }
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     return found;
 }

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         AssemblerTest::SetUp();
         clear_memory_variables();
-        current_pass = 1;
+        run_state.current_pass = 1;
     }
     // A fresh assembler for the next case of a table.
     static void fresh() {
@@ -24,7 +24,7 @@ protected:
         reset_assembler_state();
         ASSERT_TRUE(allocate_working_blocks());
         build_predefined_symbols();
-        current_pass = 1;
+        run_state.current_pass = 1;
     }
     // Reads `args` as the command line (without the program name); the result.
     static int parse(std::vector<std::string> args) {
@@ -50,31 +50,31 @@ TEST_F(CommandLineTest, PathOptionsTakeTheTextUpToTheBrace) {
     for (const auto& c : cases) {
         fresh();
         ASSERT_EQ(parse({"prog", c.option}), 0) << c.option;
-        EXPECT_EQ(library_path_given, c.library != nullptr) << c.option;
+        EXPECT_EQ(run_options.library_path_given, c.library != nullptr) << c.option;
         if (c.library) {
-            EXPECT_STREQ(library_path, c.library) << c.option;
+            EXPECT_STREQ(run_options.library_path, c.library) << c.option;
         }
-        EXPECT_EQ(include_path_given, c.include != nullptr) << c.option;
+        EXPECT_EQ(run_options.include_path_given, c.include != nullptr) << c.option;
         if (c.include) {
-            EXPECT_STREQ(include_path, c.include) << c.option;
+            EXPECT_STREQ(run_options.include_path, c.include) << c.option;
         }
     }
     ASSERT_EQ(parse({"prog", "/i{FIRST}", "/i{X}"}), 0);
-    EXPECT_STREQ(include_path, "X");
+    EXPECT_STREQ(run_options.include_path, "X");
 }
 
 TEST_F(CommandLineTest, OnlyTheSecondCharacterNamesTheOption) {
     ASSERT_EQ(parse({"prog", "/xo", "/ut", "/u:x", "/q", "/"}), 0);
-    EXPECT_TRUE(listing_requested);
-    EXPECT_TRUE(listing_brief);
-    EXPECT_FALSE(optimize_enabled);
-    EXPECT_FALSE(show_elapsed_time);
+    EXPECT_TRUE(run_options.listing_requested);
+    EXPECT_TRUE(run_options.listing_brief);
+    EXPECT_FALSE(pass_switches.optimize_enabled);
+    EXPECT_FALSE(run_options.show_elapsed_time);
     ASSERT_EQ(parse({"prog", "-X", "/u:abt", "/Ddebug"}), 0);
-    EXPECT_FALSE(listing_brief);
-    EXPECT_TRUE(show_elapsed_time);
+    EXPECT_FALSE(run_options.listing_brief);
+    EXPECT_TRUE(run_options.show_elapsed_time);
     int slot = lookup_symbol_slot("DEBUG");
     ASSERT_GE(slot, 0);
-    EXPECT_TRUE(symbol_table[slot].attr & ATTR_EQU);
+    EXPECT_TRUE(symbol_state.symbol_table[slot].attr & ATTR_EQU);
 }
 
 TEST_F(CommandLineTest, StopsTheRunWithOne) {
@@ -110,12 +110,12 @@ TEST_F(CommandLineTest, FillsInTheNamesNotGiven) {
     for (const auto& c : cases) {
         fresh();
         ASSERT_EQ(parse(c.args), 0) << c.args[0];
-        std::string source = source_name;
+        std::string source = run_options.source_name;
         EXPECT_EQ(source[0], '/') << source;
         EXPECT_EQ(source.substr(source.size() - strlen(c.source_end)), c.source_end);
-        EXPECT_STREQ(target_name, c.target) << c.args[0];
-        EXPECT_STREQ(list_name, c.list) << c.args[0];
-        EXPECT_TRUE(target_named == (c.args.size() > 1)) << c.args[0];
+        EXPECT_STREQ(run_options.target_name, c.target) << c.args[0];
+        EXPECT_STREQ(run_options.list_name, c.list) << c.args[0];
+        EXPECT_TRUE(run_options.target_named == (c.args.size() > 1)) << c.args[0];
     }
 }
 

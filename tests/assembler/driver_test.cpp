@@ -127,13 +127,13 @@ TEST_F(DriverTest, EnumTextBeyondTheNamePoolEndsTheRun) {
 // paragraphs that ask for the line and its surroundings.
 using ReportErrorTest = AssemblerTest;
 TEST_F(ReportErrorTest, NumberBeyondTheTableIsAnInternalError) {
-    code_counter = 0x1234;
-    include_stack[0].line = 7;
-    strcpy(line_text, " MOV AX,BX");
+    pass_state.code_counter = 0x1234;
+    run_state.include_stack[0].line = 7;
+    strcpy(run_state.line_text, " MOV AX,BX");
     testing::internal::CaptureStdout();
     report_error(0xA0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_EQ(out,
               "\nT.ASM (    7):  error 99h:  Internal Asembler Error"
               "\nQVASM encountered an internal error.\n"
