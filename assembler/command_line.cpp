@@ -26,8 +26,6 @@ struct ArgumentState {
     int response_files_read = 0;  // response files read in this reading of the arguments
 };
 ArgumentState argument_state;
-auto& response_depth = argument_state.response_depth;
-auto& response_files_read = argument_state.response_files_read;
 
 }  // namespace
 
@@ -238,14 +236,14 @@ int read_option(const char* word) {
 
 // A response file: its words are read as an argument list of their own.
 int read_response(const char* name, int* names_taken) {
-    if (response_depth >= MAX_RESPONSE_DEPTH || response_files_read >= MAX_RESPONSE_FILES) {
+    if (argument_state.response_depth >= MAX_RESPONSE_DEPTH || argument_state.response_files_read >= MAX_RESPONSE_FILES) {
         // Response files naming each other (or the QVASM value naming one)
         // would never end; files naming several others would take a time
         // that grows with the power of the depth.
         report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
         return 0;
     }
-    ++response_files_read;
+    ++argument_state.response_files_read;
     char store[RESPONSE_BYTES];
     char* words[RESPONSE_WORDS + 1];
     int count = 0;
@@ -253,13 +251,13 @@ int read_response(const char* name, int* names_taken) {
         report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
         return 0;
     }
-    ++response_depth;
+    ++argument_state.response_depth;
     // read_list reads words[1]..words[count].
     char* list[RESPONSE_WORDS + 2];
     list[0] = nullptr;
     for (int i = 0; i < count; ++i) list[i + 1] = words[i];
     int result = read_list(count, list, names_taken);
-    --response_depth;
+    --argument_state.response_depth;
     return result;
 }
 
@@ -310,7 +308,7 @@ size_t extension_start(const char* name) {
 }
 
 int parse_command_line(int count, char** words, int names_taken) {
-    response_files_read = 0;
+    argument_state.response_files_read = 0;
     return read_list(count, words, &names_taken);
 }
 

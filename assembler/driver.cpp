@@ -42,11 +42,6 @@ struct DriverState {
     char opened_target_name[FILE_NAME_SIZE] = {};  // name the target was opened under (deleted on errors)
 };
 DriverState driver_state;
-auto& lines_assembled = driver_state.lines_assembled;
-auto& end_seen = driver_state.end_seen;
-auto& start_ticks = driver_state.start_ticks;
-auto& source_file = driver_state.source_file;
-auto& opened_target_name = driver_state.opened_target_name;
 
 void reset_driver_state() { driver_state = DriverState{}; }
 
@@ -65,7 +60,7 @@ void close_file(FILE** f) {
 void close_all_files() {
     for (int i = 1; i <= MAX_INCLUDE_DEPTH; ++i) close_file(&run_state.include_stack[i].file);
     run_state.include_stack[0].file = nullptr;
-    close_file(&source_file);
+    close_file(&driver_state.source_file);
     close_file(&run_state.target_file);
     close_file(&run_state.list_file);
 }
@@ -102,7 +97,7 @@ void define_date_equates(const LocalTime& t) {
 
 // What both passes start from beyond pass_state: the main file at its start.
 void start_pass_state() {
-    run_state.include_stack[0].file = source_file;
+    run_state.include_stack[0].file = driver_state.source_file;
     run_state.include_stack[0].line = 0;
     set_line_symbols(0);
     run_state.listing_active = run_options.listing_requested;
@@ -112,18 +107,18 @@ void close_include_file() {
     close_file(&run_state.include_stack[pass_state.include_depth].file);
     --pass_state.include_depth;
     set_line_symbols(run_state.include_stack[pass_state.include_depth].line);
-    end_seen = false;
+    driver_state.end_seen = false;
 }
 
 // End of the file being read; true when reading goes on in the includer.
 bool end_of_file() {
     if (run_state.current_pass == PASS_1) {
         if (pass_state.forward_label_pending == pass_state.anon_label_count) report_error(ERR_FORWARD_NO_LABEL);
-    } else if (!end_seen) {
+    } else if (!driver_state.end_seen) {
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_NO_END);
     }
     if (pass_state.include_depth == 0) return false;
-    if (run_state.current_pass == PASS_1) lines_assembled += (uint32_t)run_state.include_stack[pass_state.include_depth].line;
+    if (run_state.current_pass == PASS_1) driver_state.lines_assembled += (uint32_t)run_state.include_stack[pass_state.include_depth].line;
     close_include_file();
     return true;
 }
@@ -182,7 +177,7 @@ LineStep listed_equate_step() {
 
 LineStep end_step() {
     if (!field_is(1, ".END")) return LineStep::GO_ON;
-    end_seen = true;
+    driver_state.end_seen = true;
     return LineStep::FILE_ENDS;
 }
 
@@ -261,7 +256,7 @@ const LineHandler line_handlers[] = {
 // the main file (or its .END).
 void run_pass() {
     const uint8_t pass_bit = run_state.current_pass == PASS_1 ? IN_PASS_1 : IN_FINAL_PASS;
-    end_seen = false;
+    driver_state.end_seen = false;
     for (;;) {
         poll_keyboard();
         clear_line_state();
@@ -291,7 +286,7 @@ bool start_final_pass(int argc, char** argv) {
         fputs(msg_create_target, stdout);
         return false;
     }
-    snprintf(opened_target_name, sizeof opened_target_name, "%s", run_options.target_name);
+    snprintf(driver_state.opened_target_name, sizeof driver_state.opened_target_name, "%s", run_options.target_name);
     if (object_state.memory_model == MODEL_SMALL) {
         pass_state.code_length = 0;
         object_state.ledata_patch_count = 0;
@@ -302,7 +297,7 @@ bool start_final_pass(int argc, char** argv) {
         pass_state.code_length = 0;
     }
 
-    rewind(source_file);
+    rewind(driver_state.source_file);
     run_state.pass1_error_count = pass_state.error_count;
     pass_state = PassState{};
     start_pass_state();
@@ -351,11 +346,11 @@ void print_summary(FILE* out, const char* first_format) {
     fprintf(out, first_format, SYMBOL_TABLE_SIZE - symbol_state.symbol_count, (int)(symbol_state.name_pool_end - symbol_state.name_pool_next));
     fprintf(out, summary_errors_format, total_errors());
     fprintf(out, summary_diagnostics_format, pass_state.diagnostic_count, run_state.diag_seen ? summary_diag_seen : "");
-    if (run_options.verbose) fprintf(out, summary_lines_format, lines_assembled);
+    if (run_options.verbose) fprintf(out, summary_lines_format, driver_state.lines_assembled);
 }
 
 void print_elapsed_time() {
-    double t = (double)(platform_clock_ms() - start_ticks) / 1000.0;
+    double t = (double)(platform_clock_ms() - driver_state.start_ticks) / 1000.0;
     int n = (int)t;
     int hours = n / 3600;
     int minutes = (n % 3600) / 60;
@@ -366,12 +361,12 @@ void print_elapsed_time() {
 // The target opened for the final pass goes when errors were found, and
 // always after /s: its output was never finished.
 bool target_is_dropped(int errors) {
-    if (run_options.pass1_only || !opened_target_name[0]) return false;
+    if (run_options.pass1_only || !driver_state.opened_target_name[0]) return false;
     return errors > 0 || run_options.syntax_only;
 }
 
 int summarize_and_end() {
-    lines_assembled += (uint32_t)run_state.include_stack[0].line;
+    driver_state.lines_assembled += (uint32_t)run_state.include_stack[0].line;
     if (pass_state.in_proc) report_error(PASS_SEL_FINAL | ERR_OPEN_PROC);
     if (run_state.list_file && (fflush(run_state.list_file) != 0 || ferror(run_state.list_file))) report_write_error();
     print_summary(stdout, summary_symbols_format);
@@ -384,10 +379,10 @@ int summarize_and_end() {
         // error still counts, so that the target goes and the exit code says so.
         if (fflush(run_state.list_file) != 0 || ferror(run_state.list_file)) report_write_error();
     }
-    close_file(&source_file);
+    close_file(&driver_state.source_file);
     run_state.include_stack[0].file = nullptr;
     int errors = total_errors();
-    if (target_is_dropped(errors)) platform_delete_file(opened_target_name);
+    if (target_is_dropped(errors)) platform_delete_file(driver_state.opened_target_name);
     close_file(&run_state.list_file);
     free_working_blocks();
     if (run_options.show_elapsed_time) print_elapsed_time();
@@ -405,8 +400,8 @@ int run_assembler(int argc, char** argv) {
     int rc = parse_command_line(argc - 1, argv, 0);
     if (rc != 0) return rc;
 
-    source_file = platform_open_file(run_options.source_name, "rb");
-    if (!source_file) {
+    driver_state.source_file = platform_open_file(run_options.source_name, "rb");
+    if (!driver_state.source_file) {
         fputs(msg_open_source, stdout);
         return 1;
     }
@@ -422,7 +417,7 @@ int run_assembler(int argc, char** argv) {
     LocalTime now;
     platform_local_time(&now);
     set_date_symbols(now);
-    if (run_options.show_elapsed_time) start_ticks = platform_clock_ms();
+    if (run_options.show_elapsed_time) driver_state.start_ticks = platform_clock_ms();
     define_date_equates(now);
 
     snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "%s", run_options.source_name);

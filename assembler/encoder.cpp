@@ -51,10 +51,6 @@ struct EncoderState {
     uint8_t jump_pass = 0;  // the pass jump_number counts in; 0 before any
 };
 EncoderState encoder_state;
-auto& word_operation = encoder_state.word_operation;
-auto& jump_forms = encoder_state.jump_forms;
-auto& jump_number = encoder_state.jump_number;
-auto& jump_pass = encoder_state.jump_pass;
 
 }  // namespace
 
@@ -177,7 +173,7 @@ void emit_prefixes_and_opcode(InstructionBytes* ins, const MnemonicForm* row) {
     uint32_t symbol = symbol_state.found_symbol & 0xFFFF;
     if ((encoding & ENC_ADD_SYMBOL_VALUE) && symbol_state.symbol_table && symbol < SYMBOL_TABLE_SIZE)
         opcode += static_cast<uint8_t>(symbol_state.symbol_table[symbol].value);
-    if ((encoding & ENC_W_BIT) && word_operation) opcode += 1;
+    if ((encoding & ENC_W_BIT) && encoder_state.word_operation) opcode += 1;
     if ((encoding & ENC_CL_ADD2) && (run_state.op2_type & CLASS_CL)) opcode += 2;
     ins->opcode_at = ins->length;
     put_byte(ins, static_cast<uint8_t>(opcode));
@@ -286,19 +282,19 @@ bool target_known_in_pass1() {
 // distance when it knows the target, and records it by the jump's number in
 // the pass; the final pass takes the recorded choice over.
 bool takes_long_form(int32_t distance) {
-    if (jump_pass != run_state.current_pass) {
-        jump_pass = run_state.current_pass;
-        jump_number = 0;
+    if (encoder_state.jump_pass != run_state.current_pass) {
+        encoder_state.jump_pass = run_state.current_pass;
+        encoder_state.jump_number = 0;
     }
-    uint32_t number = jump_number++;
+    uint32_t number = encoder_state.jump_number++;
     uint32_t line = static_cast<uint32_t>(run_state.include_stack[pass_state.include_depth].line);
     if (run_state.current_pass != PASS_FINAL) {
         bool long_form = !fits_signed_byte(distance) || !target_known_in_pass1();
-        if (jump_forms.size() <= number) jump_forms.resize(number + 1);
-        jump_forms[number] = {line, long_form};
+        if (encoder_state.jump_forms.size() <= number) encoder_state.jump_forms.resize(number + 1);
+        encoder_state.jump_forms[number] = {line, long_form};
         return long_form;
     }
-    if (number < jump_forms.size() && jump_forms[number].line == line) return jump_forms[number].long_form;
+    if (number < encoder_state.jump_forms.size() && encoder_state.jump_forms[number].line == line) return encoder_state.jump_forms[number].long_form;
     return !fits_signed_byte(distance);  // the passes went apart: the distance decides
 }
 
@@ -390,7 +386,7 @@ void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
 // The immediate operands of an ENC_IMM row. False when the encoding ends
 // here (after a dword immediate of a word operation, or error 17h).
 bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
-    if (!word_operation) {
+    if (!encoder_state.word_operation) {
         if (is_immediate(run_state.op1_type) && run_state.op2_type == CLASS_NONE) {  // PUSH imm
             if (!pass_switches.pmode && run_state.op1_value >= -0x8000 && run_state.op1_value <= 0xFFFF) {
                 note_field_fixup(ins, FIELD_OFFSET16, run_state.op1_ref);
@@ -516,7 +512,7 @@ void encode_instruction() {
     uint32_t encoding = row->encoding;
     InstructionBytes ins{};
 
-    word_operation = is_word_operation();
+    encoder_state.word_operation = is_word_operation();
     emit_prefixes_and_opcode(&ins, row);
     bool lead_wait = (row->cpu_flags & CPU_PFX_LEAD_9B) != 0;
 

@@ -29,7 +29,6 @@ struct LibraryState {
     bool library_open_reported = false;  // 0Ah was reported for a library file that did not open
 };
 LibraryState library_state;
-auto& library_open_reported = library_state.library_open_reported;
 
 }  // namespace
 
@@ -218,7 +217,7 @@ uint16_t find_library_routine(const char* name) {
     if (!file) {
         // Without the file the program would call past its own end.
         report_error(ERR_LIBRARY_OPEN);
-        library_open_reported = true;
+        library_state.library_open_reported = true;
         return 1;
     }
     uint16_t length = search_library(file, name);
@@ -229,7 +228,7 @@ uint16_t find_library_routine(const char* name) {
 void link_library_routines() {
     FILE* file = open_library_file();
     if (!file) {
-        if (object_state.library_routine_count > 0 && !library_open_reported) report_error(ERR_LIBRARY_OPEN);
+        if (object_state.library_routine_count > 0 && !library_state.library_open_reported) report_error(ERR_LIBRARY_OPEN);
         return;
     }
     // The routines follow the program's last bytes.

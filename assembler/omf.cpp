@@ -39,14 +39,6 @@ struct OmfWriterState {
     bool segment_limit_reported = false;  // 1Ah given for bytes past offset FFFEh of a segment
 };
 OmfWriterState omf_writer;
-auto& fixup_length = omf_writer.fixup_length;
-auto& omf_segments_written = omf_writer.omf_segments_written;
-auto& ledata_start = omf_writer.ledata_start;
-auto& ledata_roll_pending = omf_writer.ledata_roll_pending;
-auto& ledata_roll_start = omf_writer.ledata_roll_start;
-auto& pending_fixups = omf_writer.pending_fixups;
-auto& pending_fixup_count = omf_writer.pending_fixup_count;
-auto& segment_limit_reported = omf_writer.segment_limit_reported;
 
 }  // namespace
 
@@ -77,17 +69,17 @@ constexpr uint32_t MAX_EXTERNAL_NAME = EXTERNAL_NAME_SIZE - 1;
 // record that exists. A segment that was not written keeps its number.
 uint8_t segdef_index(uint8_t segment) {
     static const uint8_t used_bits[4] = {0, SEG_CODE_USED, SEG_DATA_USED, SEG_STACK_GIVEN};
-    if (segment > 3 || !(omf_segments_written & used_bits[segment])) return segment;
+    if (segment > 3 || !(omf_writer.omf_segments_written & used_bits[segment])) return segment;
     uint8_t index = 0;
     for (uint8_t s = 1; s <= segment; ++s)
-        if (omf_segments_written & used_bits[s]) ++index;
+        if (omf_writer.omf_segments_written & used_bits[s]) ++index;
     return index;
 }
 
 // The index of a group (1 the data GRPDEF, 2 the stack GRPDEF). Both name
 // DGROUP, so when only one of them was written it stands for either.
 uint8_t grpdef_index(uint8_t group) {
-    bool data = omf_segments_written & SEG_DATA_USED, stack = omf_segments_written & SEG_STACK_GIVEN;
+    bool data = omf_writer.omf_segments_written & SEG_DATA_USED, stack = omf_writer.omf_segments_written & SEG_STACK_GIVEN;
     return data != stack ? 1 : group;
 }
 
@@ -218,16 +210,16 @@ uint32_t ledata_data_length() { return object_state.ledata_length - LEDATA_HEAD_
 
 // Adds the subrecord of a fixup whose field lies in the open record.
 void place_fixup(const PendingFixup& fixup) {
-    if (fixup_length + 2u + fixup.tail_size > FIXUP_BUFFER_SIZE) {
+    if (omf_writer.fixup_length + 2u + fixup.tail_size > FIXUP_BUFFER_SIZE) {
         fail_internal("fixup buffer full");
         return;
     }
-    uint32_t d = fixup.offset - ledata_start;  // 0..3FFh: the record holds at most 1024 bytes
-    uint8_t* out = object_state.fixup_buffer + fixup_length;
+    uint32_t d = fixup.offset - omf_writer.ledata_start;  // 0..3FFh: the record holds at most 1024 bytes
+    uint8_t* out = object_state.fixup_buffer + omf_writer.fixup_length;
     out[0] = (uint8_t)(fixup.locat | (d >> 8));  // fixup, mode, location type, high bits of d
     out[1] = (uint8_t)d;
     memcpy(out + 2, fixup.tail, fixup.tail_size);
-    fixup_length = (uint16_t)(fixup_length + 2 + fixup.tail_size);
+    omf_writer.fixup_length = (uint16_t)(omf_writer.fixup_length + 2 + fixup.tail_size);
 }
 
 // The bytes of an index field: one below 80h, else two (high byte with
@@ -260,15 +252,15 @@ uint32_t fixup_subrecord_size(const uint8_t* p) {
 // Places a fixup whose field is written already, or keeps it until its
 // bytes reach the stream.
 void queue_fixup(const PendingFixup& fixup) {
-    uint32_t written_end = ledata_start + ledata_data_length();
-    if (fixup.offset >= ledata_start && fixup.offset + fixup.width <= written_end) {
+    uint32_t written_end = omf_writer.ledata_start + ledata_data_length();
+    if (fixup.offset >= omf_writer.ledata_start && fixup.offset + fixup.width <= written_end) {
         place_fixup(fixup);
     } else if (fixup.offset >= written_end) {
-        if (pending_fixup_count >= PENDING_FIXUP_SLOTS) {
+        if (omf_writer.pending_fixup_count >= PENDING_FIXUP_SLOTS) {
             fail_internal("too many fixups on one line");
             return;
         }
-        pending_fixups[pending_fixup_count++] = fixup;
+        omf_writer.pending_fixups[omf_writer.pending_fixup_count++] = fixup;
     } else {
         fail_internal("fixup outside the open LEDATA record");
     }
@@ -283,31 +275,31 @@ uint16_t external_index(const char* name) {
 
 // Places the pending fixups whose words now lie in the written data.
 void place_written_fixups() {
-    uint32_t written_end = ledata_start + ledata_data_length();
+    uint32_t written_end = omf_writer.ledata_start + ledata_data_length();
     uint16_t kept = 0;
-    for (uint16_t i = 0; i < pending_fixup_count; ++i) {
-        if (pending_fixups[i].offset + pending_fixups[i].width <= written_end)
-            place_fixup(pending_fixups[i]);
+    for (uint16_t i = 0; i < omf_writer.pending_fixup_count; ++i) {
+        if (omf_writer.pending_fixups[i].offset + omf_writer.pending_fixups[i].width <= written_end)
+            place_fixup(omf_writer.pending_fixups[i]);
         else
-            pending_fixups[kept++] = pending_fixups[i];
+            omf_writer.pending_fixups[kept++] = omf_writer.pending_fixups[i];
     }
-    pending_fixup_count = kept;
+    omf_writer.pending_fixup_count = kept;
 }
 
 void write_fixupp_records() {
     uint32_t done = 0;
-    while (done < fixup_length) {
+    while (done < omf_writer.fixup_length) {
         OmfRecord record;
         begin_omf_record(&record, OMF_FIXUPP);
         for (;;) {
-            uint32_t size = done < fixup_length ? fixup_subrecord_size(object_state.fixup_buffer + done) : 0;
+            uint32_t size = done < omf_writer.fixup_length ? fixup_subrecord_size(object_state.fixup_buffer + done) : 0;
             if (size == 0 || !omf_room(&record, size)) break;
             for (uint32_t i = 0; i < size; ++i) put_omf_byte(&record, object_state.fixup_buffer[done + i]);
             done += size;
         }
         write_record(&record);
     }
-    fixup_length = 0;
+    omf_writer.fixup_length = 0;
 }
 
 // Closes the open record: length into its patch entry, checksum byte 00h
@@ -318,7 +310,7 @@ void end_ledata_record() {
     write_target_bytes(&no_checksum, 1);
     write_fixupp_records();
     object_state.ledata_segment = 0;
-    ledata_roll_pending = false;
+    omf_writer.ledata_roll_pending = false;
 }
 
 void start_ledata_record(uint8_t segment_index, uint32_t offset) {
@@ -337,9 +329,9 @@ void start_ledata_record(uint8_t segment_index, uint32_t offset) {
     const uint8_t head[6] = {OMF_LEDATA, 0, 0, segdef_index(segment_index), (uint8_t)offset, (uint8_t)(offset >> 8)};
     write_target_bytes(head, sizeof head);
     object_state.ledata_segment = segment_index;
-    ledata_start = offset;
+    omf_writer.ledata_start = offset;
     object_state.ledata_length = LEDATA_HEAD_LENGTH;
-    ledata_roll_pending = false;
+    omf_writer.ledata_roll_pending = false;
 }
 
 // Ends the open record and opens the next one of the same segment.
@@ -352,8 +344,8 @@ void continue_ledata_record(uint32_t offset) {
 // How many of the `take` bytes from address `from` go into this record so
 // that no pending fixup field is cut in two.
 uint32_t keep_words_whole(uint32_t from, uint32_t take) {
-    for (uint16_t i = 0; i < pending_fixup_count; ++i) {
-        const PendingFixup& fixup = pending_fixups[i];
+    for (uint16_t i = 0; i < omf_writer.pending_fixup_count; ++i) {
+        const PendingFixup& fixup = omf_writer.pending_fixups[i];
         if (fixup.offset >= from && fixup.offset < from + take && fixup.offset + fixup.width > from + take)
             take = fixup.offset - from;
     }
@@ -370,7 +362,7 @@ void write_theadr_record(const char* name) {
 }
 
 void write_obj_header_records() {
-    omf_segments_written = pass_state.segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
+    omf_writer.omf_segments_written = pass_state.segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
     emit_lnames();
     if (pass_state.segment_state & SEG_CODE_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.code_counter, NAME__TEXT, NAME_CODE);
     if (pass_state.segment_state & SEG_DATA_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.data_counter, NAME__DATA, NAME_DATA);
@@ -503,10 +495,10 @@ void close_ledata_record() {
     }
     // A record that reached 512 bytes is followed by its successor, even
     // when no byte comes after it.
-    if (ledata_roll_pending) continue_ledata_record(ledata_roll_start);
-    if (pending_fixup_count > 0) {
+    if (omf_writer.ledata_roll_pending) continue_ledata_record(omf_writer.ledata_roll_start);
+    if (omf_writer.pending_fixup_count > 0) {
         fail_internal("fixup of a field that was never written");
-        pending_fixup_count = 0;
+        omf_writer.pending_fixup_count = 0;
     }
     end_ledata_record();
 }
@@ -519,17 +511,17 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
         return;
     }
     while (length > 0) {
-        if (ledata_roll_pending) continue_ledata_record(ledata_roll_start);
-        uint32_t from = ledata_start + ledata_data_length();
+        if (omf_writer.ledata_roll_pending) continue_ledata_record(omf_writer.ledata_roll_start);
+        uint32_t from = omf_writer.ledata_start + ledata_data_length();
         uint32_t room = OMF_LEDATA_DATA_LIMIT - ledata_data_length();
         uint32_t take = length < room ? length : room;
         if (take < length) take = keep_words_whole(from, take);
         // A SEGDEF length and the LEDATA offsets are 16-bit: a byte at offset
         // FFFFh or beyond would give a wrapped length and records that
         // overwrite the segment's start.
-        if (from + take > 0xFFFF && !segment_limit_reported) {
+        if (from + take > 0xFFFF && !omf_writer.segment_limit_reported) {
             report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
-            segment_limit_reported = true;
+            omf_writer.segment_limit_reported = true;
         }
         write_target_bytes(bytes, take);
         object_state.ledata_length += take;
@@ -538,9 +530,9 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
         length -= take;
         if (length > 0) continue_ledata_record(from + take);
     }
-    if (object_state.ledata_length >= LEDATA_ROLL_LENGTH && !ledata_roll_pending) {
-        ledata_roll_pending = true;
-        ledata_roll_start = object_state.ledata_segment == OMF_SEGMENT_CODE ? pass_state.code_counter : pass_state.data_counter;
+    if (object_state.ledata_length >= LEDATA_ROLL_LENGTH && !omf_writer.ledata_roll_pending) {
+        omf_writer.ledata_roll_pending = true;
+        omf_writer.ledata_roll_start = object_state.ledata_segment == OMF_SEGMENT_CODE ? pass_state.code_counter : pass_state.data_counter;
     }
 }
 

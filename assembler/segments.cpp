@@ -30,7 +30,6 @@ struct SegmentsState {
     uint32_t start_stub_position = 0;  // file offset of the .START stub
 };
 SegmentsState segments_state;
-auto& start_stub_position = segments_state.start_stub_position;
 
 }  // namespace
 
@@ -179,7 +178,7 @@ void emit_start_prologue() {
         report_error(ERR_START_NOT_AT_ORIGIN);
         return;
     }
-    start_stub_position = 0;
+    segments_state.start_stub_position = 0;
     pass_state.code_counter = COM_ORIGIN + COM_START_STUB_SIZE;
     if (run_state.current_pass == PASS_FINAL) emit_bytes(com_start_stub, COM_START_STUB_SIZE);
 }
@@ -214,7 +213,7 @@ void rewrite_start_stub() {
     }
     uint8_t stub[COM_START_STUB_SIZE];
     fill_start_stub(stub, static_cast<uint16_t>(size));
-    rewrite_target_bytes(start_stub_position, stub, COM_START_STUB_SIZE);
+    rewrite_target_bytes(segments_state.start_stub_position, stub, COM_START_STUB_SIZE);
 }
 
 // ---- .DOSSEG ----
@@ -303,7 +302,7 @@ static bool fold_final_stub_bytes(uint8_t* bytes, uint32_t first, uint32_t count
     uint32_t size = start_stub_size();
     static const int size_places[4] = {STUB_SIZE_BX, STUB_SIZE_BX + 1, STUB_SIZE_SP, STUB_SIZE_SP + 1};
     for (int place : size_places) {
-        uint32_t position = start_stub_position + static_cast<uint32_t>(place);
+        uint32_t position = segments_state.start_stub_position + static_cast<uint32_t>(place);
         if (position < first || position >= first + count) continue;
         if (position - first == offset) return false;
         bool high = (place == STUB_SIZE_BX + 1 || place == STUB_SIZE_SP + 1);

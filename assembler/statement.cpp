@@ -38,10 +38,6 @@ struct StatementLogState {
     uint8_t statement_log_pass = 0;  // the pass statement_ordinal counts in; 0 before any
 };
 StatementLogState statement_log;
-auto& current_encoding = statement_log.current_encoding;
-auto& statement_size_log = statement_log.statement_size_log;
-auto& statement_ordinal = statement_log.statement_ordinal;
-auto& statement_log_pass = statement_log.statement_log_pass;
 
 }  // namespace
 
@@ -132,8 +128,8 @@ uint32_t statement_signature() {
 // compares. Equal inputs with a different size means the two passes sized
 // the statement differently, which must never pass silently.
 void check_statement_size(bool encoded) {
-    if (statement_ordinal >= STATEMENT_LOG_SIZE) return;
-    StatementSizeRecord* record = &statement_size_log[statement_ordinal];
+    if (statement_log.statement_ordinal >= STATEMENT_LOG_SIZE) return;
+    StatementSizeRecord* record = &statement_log.statement_size_log[statement_log.statement_ordinal];
     uint32_t line = static_cast<uint32_t>(run_state.include_stack[pass_state.include_depth].line);
     uint32_t signature = encoded ? statement_signature() : 0;
     if (run_state.current_pass != PASS_FINAL) {
@@ -167,11 +163,11 @@ void assemble_statement() {
     run_state.statement_code_start = pass_state.code_length;
     run_state.statement_encoded = false;
     run_state.statement_size = 0;
-    if (run_state.current_pass != statement_log_pass) {
-        statement_log_pass = run_state.current_pass;
-        statement_ordinal = 0;
+    if (run_state.current_pass != statement_log.statement_log_pass) {
+        statement_log.statement_log_pass = run_state.current_pass;
+        statement_log.statement_ordinal = 0;
     } else {
-        statement_ordinal++;
+        statement_log.statement_ordinal++;
     }
 
     apply_segment_override(run_state.token_fields[2]);
@@ -228,7 +224,7 @@ void assemble_statement() {
         report_error(PASS_SEL_FINAL | ERR_OPERAND_TYPES_MATCH);
         return;
     }
-    current_encoding = row->encoding;
+    statement_log.current_encoding = row->encoding;
     if (row->encoding & ENC_INSTRUCTION) {
         encode_instruction();
         run_state.statement_encoded = true;

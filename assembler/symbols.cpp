@@ -19,7 +19,6 @@ struct SymbolTableState {
     bool phase_error_reported = false;  // the first phase error has been reported
 };
 SymbolTableState symbol_table_state;
-auto& phase_error_reported = symbol_table_state.phase_error_reported;
 
 }  // namespace
 
@@ -299,7 +298,7 @@ bool find_symbol(const char* name) {
 }
 
 void check_phase_error() {
-    if (phase_error_reported) return;
+    if (symbol_table_state.phase_error_reported) return;
     if (strcmp(run_state.token_fields[1], "STRUCT") == 0 || strcmp(run_state.token_fields[1], "EQU") == 0) return;
     if (run_state.token_fields[0][0] == '\0') return;
     if (!find_symbol(run_state.token_fields[0])) return;
@@ -309,7 +308,7 @@ void check_phase_error() {
     uint32_t value = (uint32_t)s.value;
     if (!pass_switches.pmode) value &= 0xFFFF;
     if (counter == value) return;
-    phase_error_reported = true;
+    symbol_table_state.phase_error_reported = true;
     report_error(ERR_PHASE);
     printf(phase_error_tail_format, (int)(int32_t)(*pass_switches.current_counter - (uint32_t)s.value));
 }

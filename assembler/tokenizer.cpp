@@ -25,7 +25,6 @@ struct TokenizerState {
     int token_fields_used = TOKEN_FIELD_COUNT;
 };
 TokenizerState tokenizer_state;
-auto& token_fields_used = tokenizer_state.token_fields_used;
 
 }  // namespace
 
@@ -190,9 +189,9 @@ bool fold_keyword(int k) {
 
 // Moves every field down by one place; the last one in use becomes empty.
 void move_fields_down() {
-    for (int i = 0; i + 1 < token_fields_used; ++i)
+    for (int i = 0; i + 1 < tokenizer_state.token_fields_used; ++i)
         memcpy(run_state.token_fields[i], run_state.token_fields[i + 1], strlen(run_state.token_fields[i + 1]) + 1);
-    if (token_fields_used > 0) run_state.token_fields[token_fields_used - 1][0] = '\0';
+    if (tokenizer_state.token_fields_used > 0) run_state.token_fields[tokenizer_state.token_fields_used - 1][0] = '\0';
 }
 
 // True when the n characters at `a` equal those of `b` without regard to case.
@@ -292,8 +291,8 @@ bool is_segment_prefix(const char* f) {
 
 bool tokenize_line(bool fold) {
     // Only the fields of the last line can hold text: clear those.
-    for (int i = 0; i < token_fields_used; ++i) run_state.token_fields[i][0] = '\0';
-    token_fields_used = 0;
+    for (int i = 0; i < tokenizer_state.token_fields_used; ++i) run_state.token_fields[i][0] = '\0';
+    tokenizer_state.token_fields_used = 0;
     const char* p = run_state.line_text;
     while (*p == ' ' || *p == '\t') ++p;
     int k = (*p == '.' || *p == '%' || run_state.line_text[0] == ' ') ? 1 : 0;
@@ -303,7 +302,7 @@ bool tokenize_line(bool fold) {
             report_error(PASS_SEL_FINAL | ERR_TOO_MANY_TOKENS);
             return false;
         }
-        if (k >= token_fields_used) token_fields_used = k + 1;
+        if (k >= tokenizer_state.token_fields_used) tokenizer_state.token_fields_used = k + 1;
         if (!fill_field(p, run_state.token_fields[k], &line_ended)) return false;
         while (*p == ' ' || *p == ',') ++p;
         if (*p == '\0' || *p == ';') line_ended = true;
@@ -313,7 +312,7 @@ bool tokenize_line(bool fold) {
         ++k;
     }
     if (strcmp(run_state.token_fields[2], "EQU") == 0) move_fields_down();
-    if (!substitute_equates(token_fields_used)) return false;
+    if (!substitute_equates(tokenizer_state.token_fields_used)) return false;
     size_t n1 = strlen(run_state.token_fields[1]);
     if (run_state.token_fields[0][0] == '\0' && n1 > 0 && run_state.token_fields[1][n1 - 1] == ':' &&
         !is_segment_prefix(run_state.token_fields[1]))
@@ -322,7 +321,7 @@ bool tokenize_line(bool fold) {
     if (n0 > 0 && run_state.token_fields[0][n0 - 1] == ':') run_state.token_fields[0][n0 - 1] = '\0';
     if (strcmp(run_state.token_fields[0], "@B") == 0 || strcmp(run_state.token_fields[0], "@F") == 0)
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_ANON_LABEL_UNREACHABLE);
-    for (int i = 0; i < token_fields_used; ++i)
+    for (int i = 0; i < tokenizer_state.token_fields_used; ++i)
         if (run_state.token_fields[i][0]) return true;
     return false;
 }
