@@ -153,7 +153,7 @@ struct MnemonicForm {
     CpuPrefixFlags cpu_flags;
 };
 
-constexpr uint32_t MNEMONIC_ROW_COUNT = 1215;  // rows before the end row
+constexpr uint32_t MNEMONIC_ROW_COUNT = 1217;  // rows before the end row
 
 // The rows in table order, followed by the end row (empty name).
 extern const MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1];

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
 #include "listing.h"
 #include "messages.h"
 #include "omf.h"
 #include "operands.h"
 #include "platform.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -26,7 +26,7 @@ namespace {
 constexpr int INCBIN_PIECE = 1024;   // bytes copied per read
 constexpr size_t SEARCH_NAME_SIZE = 512;
 
-SourceFileEntry& current_file() { return include_stack[include_depth]; }
+SourceFileEntry& current_file() { return run_state.include_stack[pass_state.include_depth]; }
 
 void count_line() {
     ++current_file().line;
@@ -46,27 +46,27 @@ void unquote_single(const char* field, char* out, size_t size) {
 // enclosing level, which governs the reports made while its operands are
 // evaluated and stays when they are no constant.
 void open_level() {
-    ++cond_depth;
-    cond_stack[cond_depth] = cond_stack[cond_depth - 1] != 0;
+    ++pass_state.cond_depth;
+    pass_state.cond_stack[pass_state.cond_depth] = pass_state.cond_stack[pass_state.cond_depth - 1] != 0;
 }
 
 // The level is on when its condition holds and the enclosing level is on.
-void set_level(bool holds) { cond_stack[cond_depth] = holds && cond_stack[cond_depth - 1] != 0; }
+void set_level(bool holds) { pass_state.cond_stack[pass_state.cond_depth] = holds && pass_state.cond_stack[pass_state.cond_depth - 1] != 0; }
 
 // Evaluates the constant operand of field `f`; false (38h reported) when it is none.
 bool constant_operand(int f, int64_t* value) {
-    bool ok = evaluate_operand(token_fields[f], f, false);
-    if (!ok || (expr_type & CLASS_IMM) == 0) {
+    bool ok = evaluate_operand(run_state.token_fields[f], f, false);
+    if (!ok || (run_state.expr_type & CLASS_IMM) == 0) {
         report_error(PASS_SEL_FINAL | ERR_CONSTANT_EXPECTED);
         return false;
     }
-    *value = expr_value;
+    *value = run_state.expr_value;
     return true;
 }
 
 }  // namespace
 
-bool conditional_level_on() { return cond_stack[cond_depth] != 0; }
+bool conditional_level_on() { return pass_state.cond_stack[pass_state.cond_depth] != 0; }
 
 int read_source_line() {
     for (;;) {
@@ -100,19 +100,19 @@ int read_source_line() {
             }
             if (c == '\r') continue;
             if (c == '\n') break;
-            line_text[len++] = (c == '\0' || c == '\t') ? ' ' : (char)c;
+            run_state.line_text[len++] = (c == '\0' || c == '\t') ? ' ' : (char)c;
         }
         if (at_eof && len == 0) {
-            line_text[0] = '\0';
+            run_state.line_text[0] = '\0';
             return -1;
         }
-        line_text[len] = '\0';
+        run_state.line_text[len] = '\0';
         count_line();
         if (len > 0) {
-            disp_type = CLASS_NONE;
+            run_state.disp_type = CLASS_NONE;
             return len;
         }
-        if (current_pass == 255 && listing_requested) list_empty_line();
+        if (run_state.current_pass == PASS_FINAL && run_options.listing_requested) list_empty_line();
     }
 }
 
@@ -123,31 +123,31 @@ void make_full_path(char* name, size_t size) {
 }
 
 bool skip_comment_block() {
-    char delimiter = strcmp(token_fields[0], "COMMENT") == 0 ? token_fields[1][0] : token_fields[2][0];
+    char delimiter = strcmp(run_state.token_fields[0], "COMMENT") == 0 ? run_state.token_fields[1][0] : run_state.token_fields[2][0];
     while (read_source_line() >= 0)
-        if (delimiter != '\0' && strchr(line_text, delimiter)) return true;
+        if (delimiter != '\0' && strchr(run_state.line_text, delimiter)) return true;
     report_error(ERR_COMMENT_AT_EOF);
     return false;
 }
 
 bool process_conditional() {
-    const char* d = token_fields[1];
+    const char* d = run_state.token_fields[1];
     if (d[0] != '.') return false;
     if (strcmp(d, ".ELSE") == 0 || strcmp(d, ".ENDIF") == 0) {
         bool is_else = d[2] == 'L';
-        if (cond_overflow > 0) {
-            if (!is_else) --cond_overflow;
+        if (pass_state.cond_overflow > 0) {
+            if (!is_else) --pass_state.cond_overflow;
             return true;
         }
-        if (cond_depth == 0) {
+        if (pass_state.cond_depth == 0) {
             report_error(PASS_SEL_FINAL | ERR_BLOCK_NESTING);
             return true;
         }
         if (is_else) {
-            if (cond_stack[cond_depth - 1] != 0)
-                cond_stack[cond_depth] = (int32_t)((uint32_t)cond_stack[cond_depth] - 1u);
+            if (pass_state.cond_stack[pass_state.cond_depth - 1] != 0)
+                pass_state.cond_stack[pass_state.cond_depth] = (int32_t)((uint32_t)pass_state.cond_stack[pass_state.cond_depth] - 1u);
         } else {
-            --cond_depth;
+            --pass_state.cond_depth;
         }
         return true;
     }
@@ -157,15 +157,15 @@ bool process_conditional() {
     for (int i = 0; i < NONE; ++i)
         if (strcmp(d, names[i]) == 0) kind = (decltype(kind))i;
     if (kind == NONE) return false;
-    if (cond_depth == MAX_COND_DEPTH) {
+    if (pass_state.cond_depth == MAX_COND_DEPTH) {
         report_error(PASS_SEL_FINAL | ERR_IF_TOO_DEEP);
-        ++cond_overflow;
+        ++pass_state.cond_overflow;
         return true;
     }
     open_level();
     if (kind == IFDEF || kind == IFNDEF) {
-        int slot = lookup_symbol_slot(token_fields[2]);
-        bool is_equate = slot >= 0 && (symbol_table[slot].attr & ATTR_EQU);
+        int slot = lookup_symbol_slot(run_state.token_fields[2]);
+        bool is_equate = slot >= 0 && (symbol_state.symbol_table[slot].attr & ATTR_EQU);
         set_level(kind == IFDEF ? is_equate : !is_equate);
         return true;
     }
@@ -189,13 +189,13 @@ bool process_conditional() {
 }
 
 bool open_include_file() {
-    if (strcmp(token_fields[0], "INCLUDE") != 0) return false;
-    if (include_depth >= MAX_INCLUDE_DEPTH) {
+    if (strcmp(run_state.token_fields[0], "INCLUDE") != 0) return false;
+    if (pass_state.include_depth >= MAX_INCLUDE_DEPTH) {
         report_error(PASS_SEL_FINAL | ERR_DRIVE_IO);
         return false;
     }
     char name[TOKEN_FIELD_SIZE];
-    unquote_single(token_fields[1], name, sizeof name);
+    unquote_single(run_state.token_fields[1], name, sizeof name);
     char formed_path[FULL_PATH_SIZE];
     char full[FULL_PATH_SIZE];
     bool formed = platform_full_path(name, formed_path, sizeof formed_path);
@@ -203,8 +203,8 @@ bool open_include_file() {
     // upper-cased name does not exist), so that the main source or an open
     // include named in another case is still recognised.
     platform_resolve_source_name(formed_path, full, sizeof full);
-    for (int i = 0; formed && i <= include_depth; ++i) {
-        if (strcmp(include_stack[i].name, full) == 0) {
+    for (int i = 0; formed && i <= pass_state.include_depth; ++i) {
+        if (strcmp(run_state.include_stack[i].name, full) == 0) {
             fputs(msg_already_included, stdout);
             return false;
         }
@@ -214,20 +214,20 @@ bool open_include_file() {
     const char* env = platform_getenv("INCLUDE");
     if (!f && env && (size_t)snprintf(search, sizeof search, "%s\\%s", env, name) < sizeof search)
         f = platform_open_source_named(search);
-    if (!f && include_path_given &&
-        (size_t)snprintf(search, sizeof search, "%s\\%s", include_path, name) < sizeof search)
+    if (!f && run_options.include_path_given &&
+        (size_t)snprintf(search, sizeof search, "%s\\%s", run_options.include_path, name) < sizeof search)
         f = platform_open_source_named(search);
     if (!f) {
         report_error(PASS_SEL_FINAL | ERR_INCLUDE_NOT_FOUND);
         return false;
     }
-    ++include_depth;
+    ++pass_state.include_depth;
     SourceFileEntry& e = current_file();
     e.file = f;
     e.line = 0;
     snprintf(e.name, sizeof e.name, "%s", full);
     set_line_symbols(0);
-    if (current_pass == 255 && listing_requested) write_list_page_header(true, true);
+    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested) write_list_page_header(true, true);
     return true;
 }
 
@@ -241,9 +241,9 @@ static void write_program_bytes(bool object_module, const uint8_t* bytes, size_t
 }
 
 bool include_binary_file() {
-    if (strcmp(token_fields[0], "INCBIN") != 0) return false;
+    if (strcmp(run_state.token_fields[0], "INCBIN") != 0) return false;
     char name[TOKEN_FIELD_SIZE];
-    unquote_single(token_fields[1], name, sizeof name);
+    unquote_single(run_state.token_fields[1], name, sizeof name);
     FILE* f = platform_open_source_named(name);
     if (!f) {
         report_error(PASS_SEL_FINAL | ERR_INCLUDE_NOT_FOUND);
@@ -256,15 +256,15 @@ bool include_binary_file() {
         return true;
     }
     // In the object module the bytes need a LEDATA record of a segment.
-    bool object_module = memory_model == MODEL_SMALL;
-    if (object_module && (segment_state & (SEG_DATA_ACTIVE | SEG_CODE_ACTIVE)) == 0) {
+    bool object_module = object_state.memory_model == MODEL_SMALL;
+    if (object_module && (pass_state.segment_state & (SEG_DATA_ACTIVE | SEG_CODE_ACTIVE)) == 0) {
         report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
         fclose(f);
         return true;
     }
-    if (current_pass == 255) {
-        write_program_bytes(object_module, code_buffer, code_length);
-        code_length = 0;
+    if (run_state.current_pass == PASS_FINAL) {
+        write_program_bytes(object_module, run_state.code_buffer, pass_state.code_length);
+        pass_state.code_length = 0;
         uint8_t piece[INCBIN_PIECE];
         long copied = 0;
         size_t got;
@@ -275,7 +275,7 @@ bool include_binary_file() {
         } while (got == sizeof piece);
         if (ferror(f) || copied != size) report_error(PASS_SEL_FINAL | ERR_DRIVE_IO);
     }
-    *current_counter += (uint32_t)size;
+    *pass_switches.current_counter += (uint32_t)size;
     fclose(f);
     return true;
 }

@@ -36,8 +36,6 @@ enum PredefinedSlot : int {
 
 // Copies the predefined rows into slots 0..82 and their names into the pool.
 void build_predefined_symbols();
-// Empties the name index and the equate list, index and filter beside the slots.
-void clear_symbol_indexes();
 
 // Defines a user symbol (a near label, or the label of a PROC FAR line).
 void define_symbol(const char* name, uint32_t value);
@@ -75,9 +73,5 @@ void define_predefined_equate(const char* name, const char* text);
 // Sets the value of the line symbols _LINE and %LINE.
 void set_line_symbols(int32_t line);
 
-// Accessors by slot index.
-uint16_t get_symbol_flags(uint16_t slot);
-uint32_t get_symbol_type(uint16_t slot);
-int64_t get_symbol_value(uint16_t slot);
-uint16_t get_symbol_reg_field(uint16_t slot);
-void set_symbol_flags(uint16_t slot, uint16_t attr);
+// Puts the state of the symbol table back to its start (the run's reset calls it).
+void reset_symbol_table_state();

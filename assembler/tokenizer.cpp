@@ -19,6 +19,19 @@
 
 namespace {
 
+// The state of the tokenizer that no other module reads, reset by reset_tokenizer_state.
+struct TokenizerState {
+    // fields tokenize_line filled last (all after a reset); the later ones are empty
+    int token_fields_used = TOKEN_FIELD_COUNT;
+};
+TokenizerState tokenizer_state;
+
+}  // namespace
+
+void reset_tokenizer_state() { tokenizer_state = TokenizerState{}; }
+
+namespace {
+
 constexpr int FIELD_MAX = TOKEN_FIELD_SIZE - 1;  // characters a field may hold
 
 // Letters are ASCII: the assembler runs in the "C" locale, where these are
@@ -116,36 +129,36 @@ bool fill_field(const char*& p, char* field, bool* line_ended) {
 
 // Names "@LABEL" and "@@:" labels and resolves "@B" and "@F" in field k.
 void name_labels(int k) {
-    char* field = token_fields[k];
+    char* field = run_state.token_fields[k];
     if (field[0] != '@') return;  // every name handled here begins with '@'
     if (k == 0 && conditional_level_on()) {
         if (strcmp(field, "@LABEL") == 0) {
-            snprintf(field, TOKEN_FIELD_SIZE, generated_label_format, (int)generated_label_count);
-            ++generated_label_count;
-            snprintf(last_generated_label, sizeof last_generated_label, "%.7s", field);
+            snprintf(field, TOKEN_FIELD_SIZE, generated_label_format, (int)pass_state.generated_label_count);
+            ++pass_state.generated_label_count;
+            snprintf(pass_switches.last_generated_label, sizeof pass_switches.last_generated_label, "%.7s", field);
         } else if (strcmp(field, "@@:") == 0) {
-            snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)anon_label_count);
-            ++anon_label_count;
-            local_anon_label_seen = true;
+            snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)pass_state.anon_label_count);
+            ++pass_state.anon_label_count;
+            run_state.local_anon_label_seen = true;
         }
     }
     if (strcmp(field, "@B") == 0) {
-        if (anon_label_count == 0)
+        if (pass_state.anon_label_count == 0)
             report_error(PASS_SEL_FINAL | ERR_BACKWARD_NO_LABEL);
-        else if (current_pass == 1 && !local_anon_label_seen)
+        else if (run_state.current_pass == PASS_1 && !run_state.local_anon_label_seen)
             report_error(PASS_SEL_FIRST | ERR_LOCAL_ANON_UNKNOWN);
         else
-            snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)(anon_label_count - 1));
+            snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)(pass_state.anon_label_count - 1));
     } else if (strcmp(field, "@F") == 0) {
-        snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)anon_label_count);
-        if (conditional_level_on()) forward_label_pending = anon_label_count;
+        snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)pass_state.anon_label_count);
+        if (conditional_level_on()) pass_state.forward_label_pending = pass_state.anon_label_count;
     }
 }
 
 // Folds a size or distance keyword in field k into a suffix of field 1 and
 // drops the keyword's field. True when a fold took place.
 bool fold_keyword(int k) {
-    char first = token_fields[k][0];
+    char first = run_state.token_fields[k][0];
     if (first == '\0' || !strchr("BWDFQNS", first)) return false;  // no keyword begins otherwise
     enum Condition { ALWAYS, NOT_PROC, FIRST_OPERAND };
     struct Fold {
@@ -159,16 +172,16 @@ bool fold_keyword(int k) {
         {"NEAR", "N", NOT_PROC}, {"SHORT", "S", FIRST_OPERAND},
     };
     for (const Fold& f : folds) {
-        if (strcmp(token_fields[k], f.keyword) != 0) continue;
+        if (strcmp(run_state.token_fields[k], f.keyword) != 0) continue;
         const char* suffix = f.suffix;
-        if (f.condition == NOT_PROC && strcmp(token_fields[1], "PROC") == 0) return false;
+        if (f.condition == NOT_PROC && strcmp(run_state.token_fields[1], "PROC") == 0) return false;
         if (f.condition == FIRST_OPERAND) {
             if (k != 2) return false;
-            short_jump_requested = true;
-            if (strcmp(token_fields[1], "JMP") != 0) suffix = "";
+            line_state.short_jump_requested = true;
+            if (strcmp(run_state.token_fields[1], "JMP") != 0) suffix = "";
         }
-        if (strlen(token_fields[1]) + strlen(suffix) <= (size_t)FIELD_MAX) strcat(token_fields[1], suffix);
-        token_fields[k][0] = '\0';
+        if (strlen(run_state.token_fields[1]) + strlen(suffix) <= (size_t)FIELD_MAX) strcat(run_state.token_fields[1], suffix);
+        run_state.token_fields[k][0] = '\0';
         return true;
     }
     return false;
@@ -176,9 +189,9 @@ bool fold_keyword(int k) {
 
 // Moves every field down by one place; the last one in use becomes empty.
 void move_fields_down() {
-    for (int i = 0; i + 1 < token_fields_used; ++i)
-        memcpy(token_fields[i], token_fields[i + 1], strlen(token_fields[i + 1]) + 1);
-    if (token_fields_used > 0) token_fields[token_fields_used - 1][0] = '\0';
+    for (int i = 0; i + 1 < tokenizer_state.token_fields_used; ++i)
+        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1], strlen(run_state.token_fields[i + 1]) + 1);
+    if (tokenizer_state.token_fields_used > 0) run_state.token_fields[tokenizer_state.token_fields_used - 1][0] = '\0';
 }
 
 // True when the n characters at `a` equal those of `b` without regard to case.
@@ -211,8 +224,8 @@ bool substitute(char* field, const char* name, const char* text) {
 
 bool is_live_equate(int slot) {
     // Slots taken back (STRUCT) or changed since they were listed are passed over.
-    return slot >= PREDEFINED_COUNT && slot < symbol_count && (symbol_table[slot].attr & ATTR_EQU) &&
-           symbol_table[slot].name[0] != '\0';
+    return slot >= PREDEFINED_COUNT && slot < symbol_state.symbol_count && (symbol_state.symbol_table[slot].attr & ATTR_EQU) &&
+           symbol_state.symbol_table[slot].name[0] != '\0';
 }
 
 // The lowest slot from `from` on of an equate whose name is a word of `field`.
@@ -238,26 +251,26 @@ int first_equate_in_field(const char* field, int from) {
 // can occur only as a whole word of the field, so the words are looked up
 // instead of trying every equate.
 bool substitute_field(char* field, const uint16_t* slots, int equate_count) {
-    if (irregular_equate_count == 0) {
+    if (symbol_indexes.irregular_equate_count == 0) {
         for (int slot = first_equate_in_field(field, 0); slot >= 0; slot = first_equate_in_field(field, slot + 1))
-            if (!substitute(field, symbol_table[slot].name, symbol_equate_text(slot))) return false;
+            if (!substitute(field, symbol_state.symbol_table[slot].name, symbol_equate_text(slot))) return false;
         return true;
     }
     for (int e = 0; e < equate_count; ++e) {
         int s = slots[e];
-        if (is_live_equate(s) && !substitute(field, symbol_table[s].name, symbol_equate_text(s))) return false;
+        if (is_live_equate(s) && !substitute(field, symbol_state.symbol_table[s].name, symbol_equate_text(s))) return false;
     }
     return true;
 }
 
 // Substitutes the equates in fields 1 to used - 1 (the later ones are empty).
 bool substitute_equates(int used) {
-    if (strcmp(token_fields[1], ".IFDEF") == 0 || strcmp(token_fields[1], ".IFNDEF") == 0) return true;
+    if (strcmp(run_state.token_fields[1], ".IFDEF") == 0 || strcmp(run_state.token_fields[1], ".IFNDEF") == 0) return true;
     const uint16_t* slots;
     int equate_count = list_equate_slots(&slots);
     if (equate_count == 0) return true;
     for (int f = 1; f < used; ++f) {
-        char* field = token_fields[f];
+        char* field = run_state.token_fields[f];
         if (field[0] == '\0' || field[0] == '\'' || field[0] == '"') continue;
         if (!substitute_field(field, slots, equate_count)) {
             report_error(ERR_LINE_TOO_LONG);
@@ -278,19 +291,19 @@ bool is_segment_prefix(const char* f) {
 
 bool tokenize_line(bool fold) {
     // Only the fields of the last line can hold text: clear those.
-    for (int i = 0; i < token_fields_used; ++i) token_fields[i][0] = '\0';
-    token_fields_used = 0;
-    const char* p = line_text;
+    for (int i = 0; i < tokenizer_state.token_fields_used; ++i) run_state.token_fields[i][0] = '\0';
+    tokenizer_state.token_fields_used = 0;
+    const char* p = run_state.line_text;
     while (*p == ' ' || *p == '\t') ++p;
-    int k = (*p == '.' || *p == '%' || line_text[0] == ' ') ? 1 : 0;
+    int k = (*p == '.' || *p == '%' || run_state.line_text[0] == ' ') ? 1 : 0;
     bool line_ended = *p == '\0' || *p == ';';
     while (!line_ended) {
         if (k >= TOKEN_FIELD_COUNT) {
             report_error(PASS_SEL_FINAL | ERR_TOO_MANY_TOKENS);
             return false;
         }
-        if (k >= token_fields_used) token_fields_used = k + 1;
-        if (!fill_field(p, token_fields[k], &line_ended)) return false;
+        if (k >= tokenizer_state.token_fields_used) tokenizer_state.token_fields_used = k + 1;
+        if (!fill_field(p, run_state.token_fields[k], &line_ended)) return false;
         while (*p == ' ' || *p == ',') ++p;
         if (*p == '\0' || *p == ';') line_ended = true;
         name_labels(k);
@@ -298,17 +311,19 @@ bool tokenize_line(bool fold) {
             while ((k == 2 || k == 3) && fold_keyword(k)) --k;
         ++k;
     }
-    if (strcmp(token_fields[2], "EQU") == 0) move_fields_down();
-    if (!substitute_equates(token_fields_used)) return false;
-    size_t n1 = strlen(token_fields[1]);
-    if (token_fields[0][0] == '\0' && n1 > 0 && token_fields[1][n1 - 1] == ':' &&
-        !is_segment_prefix(token_fields[1]))
+    if (strcmp(run_state.token_fields[2], "EQU") == 0) move_fields_down();
+    if (!substitute_equates(tokenizer_state.token_fields_used)) return false;
+    size_t n1 = strlen(run_state.token_fields[1]);
+    if (run_state.token_fields[0][0] == '\0' && n1 > 0 && run_state.token_fields[1][n1 - 1] == ':' &&
+        !is_segment_prefix(run_state.token_fields[1]))
         move_fields_down();
-    size_t n0 = strlen(token_fields[0]);
-    if (n0 > 0 && token_fields[0][n0 - 1] == ':') token_fields[0][n0 - 1] = '\0';
-    if (strcmp(token_fields[0], "@B") == 0 || strcmp(token_fields[0], "@F") == 0)
+    size_t n0 = strlen(run_state.token_fields[0]);
+    if (n0 > 0 && run_state.token_fields[0][n0 - 1] == ':') run_state.token_fields[0][n0 - 1] = '\0';
+    if (strcmp(run_state.token_fields[0], "@B") == 0 || strcmp(run_state.token_fields[0], "@F") == 0)
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_ANON_LABEL_UNREACHABLE);
-    for (int i = 0; i < token_fields_used; ++i)
-        if (token_fields[i][0]) return true;
+    for (int i = 0; i < tokenizer_state.token_fields_used; ++i)
+        if (run_state.token_fields[i][0]) return true;
     return false;
 }
+
+bool field_is(int field, const char* text) { return strcmp(run_state.token_fields[field], text) == 0; }

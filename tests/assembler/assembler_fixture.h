@@ -17,10 +17,10 @@ protected:
         reset_assembler_state();
         ASSERT_TRUE(allocate_working_blocks());
         build_predefined_symbols();
-        strcpy(include_stack[0].name, "T.ASM");
+        strcpy(run_state.include_stack[0].name, "T.ASM");
     }
     void TearDown() override {
-        for (FILE** f : {&list_file, &target_file})
+        for (FILE** f : {&run_state.list_file, &run_state.target_file})
             if (*f) fclose(*f), *f = nullptr;
         free_working_blocks();
         reset_assembler_state();
