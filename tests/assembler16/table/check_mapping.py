@@ -3,7 +3,8 @@
 its source and prints the mapping.
 
 Reads the compiled table through the dump program, the derivation record
-(derivation.txt) and qvasm's table (the parser of derive_table.py). Checks:
+(derivation.txt) and qvasm's table through its own dump program (read as
+derive_table.py reads it). Checks:
 - every compiled row has its line in the record, with the same columns;
 - a row taken from qvasm converts from that qvasm row, name included, to
   exactly the compiled columns; two merged rows convert to the AL and AX
@@ -14,7 +15,7 @@ Reads the compiled table through the dump program, the derivation record
   compiled row or listed as left out, with a reason, and none is both.
 Prints one line per compiled row (row, name, source) and the counts.
 
-Usage: check_mapping.py <table_dump program>
+Usage: check_mapping.py <qvasm16 table_dump program> <qvasm table_dump program>
 """
 
 import os
@@ -44,10 +45,10 @@ LEFT_RE = re.compile(r"^left out qvasm (\S+) +row +(\d+) .*: (.+)$")
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     compiled = read_dump(sys.argv[1])
-    q_rows = derive_table.read_qvasm_rows(os.path.join(derive_table.ROOT, "assembler"))
+    q_rows = derive_table.read_qvasm_rows(sys.argv[2])
     by_ref = {(q["name"], q["number"]): q for q in q_rows if "number" in q}
     kinds = derive_table.read_directive_kinds(os.path.join(derive_table.ROOT, "assembler16", "mnemonic_table.h"))
     errors = []

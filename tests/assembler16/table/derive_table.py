@@ -7,10 +7,9 @@ of qvasm for the names both programs know, in qvasm's order within each name,
 converted to the 16-bit layouts; a short list of rows of its own (OWN_ROWS
 and the directive rows below) completes it.
 
-Input: qvasm's table source, assembler/mnemonic_table.cpp (every row of its
-initializer is parsed; a line inside the initializer that is not a row, a
-comment or blank stops the script), with the DirectiveKind numbers of
-assembler/mnemonic_table.h. Rows qvasm16 cannot hold (masks above FFFFh,
+Input: qvasm's compiled table, printed by its test-only dump program
+qvasm_table_dump (tests/assembler/table_dump.cpp), one line a row with every
+column; a line that is not a row stops the script. Rows qvasm16 cannot hold (masks above FFFFh,
 a third operand, ...) are left out by the rules of leave_out_reason, so rows
 qvasm adds of that kind change nothing here. A qvasm row is named by its
 mnemonic and its number among the instruction rows of that mnemonic, so the
@@ -24,19 +23,23 @@ Output:
                                             qvasm row of a shared name that was
                                             left out, with the reason
 
-Usage: derive_table.py [--check]
-  --check   compare the files with what the script would write; exit 1 when
-            they differ (nothing is written)
+Usage: derive_table.py [--check] [--qvasm-table-dump PROGRAM]
+  --check             compare the files with what the script would write;
+                      exit 1 when they differ (nothing is written)
+  --qvasm-table-dump  the dump program (default build/bin/qvasm_table_dump,
+                      built with the tests: cmake --build build)
 """
 
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 INC_PATH = os.path.join(ROOT, "assembler16", "mnemonic_table.inc")
 RECORD_PATH = os.path.join(ROOT, "tests", "assembler16", "table", "derivation.txt")
+QVASM_TABLE_DUMP = os.path.join(ROOT, "build", "bin", "qvasm_table_dump")
 
 # The 427 names of qvasm16, in table order.
 NAMES = """
@@ -131,36 +134,24 @@ def read_directive_kinds(header_path):
     return kinds
 
 
-ROW_RE = re.compile(
-    r'^\s*\{"([^"]*)",\s*(0x[0-9A-Fa-f]+|DIR_[A-Z0-9]+),\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+),'
-    r'\s*(OP3_[A-Z0-9]+),\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+)\},\s*(//.*)?$')
-
-
-def read_qvasm_rows(source_dir):
+def read_qvasm_rows(dump_program):
     """Every row of qvasm's table: dicts with the row number and its columns."""
-    kinds = read_directive_kinds(os.path.join(source_dir, "mnemonic_table.h"))
-    lines = open(os.path.join(source_dir, "mnemonic_table.cpp")).read().split("\n")
-    start = next((i for i, l in enumerate(lines) if re.match(r"constexpr MnemonicForm mnemonic_table\[", l)), None)
-    if start is None:
-        fail("qvasm's table initializer not found")
+    if not os.path.isfile(dump_program):
+        fail("qvasm's table dump %s is not built (cmake --build build)" % dump_program)
+    done = subprocess.run([dump_program], capture_output=True, text=True)
+    if done.returncode != 0:
+        fail("%s failed: %s" % (dump_program, done.stderr.strip()))
     rows = []
-    for number, line in enumerate(lines[start + 1:], start + 2):
-        if line.strip() == "};":
-            break
-        if line.strip() == "" or line.strip().startswith("//"):
-            continue
-        m = ROW_RE.match(line)
-        if not m:
-            fail("line %d of qvasm's table is no row: %s" % (number, line))
-        name, opcode, op1, op2, op3, enc, cpu = m.groups()[:7]
-        opcode = kinds[opcode] if opcode.startswith("DIR_") else int(opcode, 16)
-        rows.append(dict(index=len(rows), name=name, opcode=opcode, op1=int(op1, 16), op2=int(op2, 16),
+    for number, line in enumerate(done.stdout.splitlines(), 1):
+        f = line.split("\t")
+        if len(f) != 7 or not all(re.fullmatch(r"0x[0-9A-Fa-f]+", c) for c in f[1:4] + f[5:]) or \
+                not f[4].startswith("OP3_"):
+            fail("line %d of qvasm's table dump is no row: %s" % (number, line))
+        name, opcode, op1, op2, op3, enc, cpu = f
+        rows.append(dict(index=len(rows), name=name, opcode=int(opcode, 16), op1=int(op1, 16), op2=int(op2, 16),
                          op3=op3, enc=int(enc, 16), cpu=int(cpu, 16)))
-    else:
-        fail("qvasm's table initializer has no end")
-    if not rows or rows[-1]["name"] != "":
-        fail("qvasm's table does not end in the empty row")
-    rows.pop()
+    if not rows:
+        fail("qvasm's table dump printed no rows")
     names = [r["name"].encode() for r in rows]
     if names != sorted(names):
         fail("qvasm's table is not sorted by name")
@@ -388,8 +379,8 @@ def register_rows_ahead(rows, left_out_names):
     return rows
 
 
-def derive():
-    q_rows = read_qvasm_rows(os.path.join(ROOT, "assembler"))
+def derive(dump_program):
+    q_rows = read_qvasm_rows(dump_program)
     names = NAMES
     if len(names) != 427 or len(set(names)) != 427:
         fail("the name list does not hold 427 names")
@@ -561,8 +552,9 @@ def summary(table):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--qvasm-table-dump", default=QVASM_TABLE_DUMP)
     args = parser.parse_args()
-    table, left_out, _ = derive()
+    table, left_out, _ = derive(args.qvasm_table_dump)
     sys.stdout.write(summary(table))
     if write_outputs(table, left_out, args.check):
         sys.exit(1)
