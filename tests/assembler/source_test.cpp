@@ -12,17 +12,17 @@ namespace {
 class SourceTest : public AssemblerTest {
 protected:
     void TearDown() override {
-        if (run_state.include_stack[0].file) fclose(run_state.include_stack[0].file);
-        run_state.include_stack[0].file = nullptr;
+        run_state.include_stack[0].text = nullptr;
         AssemblerTest::TearDown();
     }
     void open_text(const std::string& text) {
-        FILE* f = tmpfile();
-        fwrite(text.data(), 1, text.size(), f);
-        rewind(f);
-        run_state.include_stack[0].file = f;
+        body = text;
+        run_state.include_stack[0].text = body.data();
+        run_state.include_stack[0].size = body.size();
+        run_state.include_stack[0].next = 0;
         run_state.include_stack[0].line = 0;
     }
+    std::string body;
     struct Line {
         std::string text;
         int number;
