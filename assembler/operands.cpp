@@ -206,8 +206,9 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
         run_state.expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
         return true;
     }
-    if (!data_context && parse_char_literal(text)) return true;
-    if (text[0] == '\'' || text[0] == '"') {
+    const bool quoted = text[0] == '\'' || text[0] == '"';
+    if (!data_context && quoted && parse_char_literal(text)) return true;
+    if (quoted) {
         // A text for the data definitions, or too long for a character constant.
         run_state.expr_type = CLASS_NONE;
         return true;

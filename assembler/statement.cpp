@@ -132,14 +132,15 @@ void check_statement_size(bool encoded) {
     if (statement_log.statement_ordinal >= STATEMENT_LOG_SIZE) return;
     StatementSizeRecord* record = &statement_log.statement_size_log[statement_log.statement_ordinal];
     uint32_t line = static_cast<uint32_t>(run_state.include_stack[pass_state.include_depth].line);
-    uint32_t signature = encoded ? statement_signature() : 0;
     if (run_state.current_pass != PASS_FINAL) {
         record->line = line;
-        record->signature = signature;
+        record->signature = encoded ? statement_signature() : 0;
         record->size = run_state.statement_size;
         return;
     }
-    if (encoded && record->line == line && record->signature == signature && record->size != run_state.statement_size)
+    // The signature is worked out only for a size that differs.
+    if (encoded && record->line == line && record->size != run_state.statement_size &&
+        record->signature == statement_signature())
         fail_internal("instruction size differs between the passes");
 }
 
