@@ -53,11 +53,13 @@ char upper(char c) { return character_table.upper[static_cast<unsigned char>(c)]
 bool is_name_char(char c) { return character_table.classes[static_cast<unsigned char>(c)] & NAME_CHAR; }
 bool is_field_mark(char c) { return character_table.classes[static_cast<unsigned char>(c)] & FIELD_MARK; }
 
-// Fills one field from `p`. Sets *line_ended when the line (or a comment)
-// ended within the field, and *equate_hint when a character of the field,
-// upper-cased, begins the name of a listed equate. False when the field would
-// overflow (61h reported).
-bool fill_field(const char*& p, char* field, bool* line_ended, uint8_t* equate_hint) {
+// Fills one field from `line`, moving it past the field. Sets *line_ended
+// when the line (or a comment) ended within the field, and *equate_hint when
+// a character of the field, upper-cased, begins the name of a listed equate.
+// False when the field would overflow (61h reported).
+bool fill_field(const char*& line, char* field, bool* line_ended, uint8_t* equate_hint) {
+    // A local copy of the position: the stores into the field cannot change it.
+    const char* p = line;
     int len = 0;
     bool in_bracket = false;    // inside [...], blanks dropped
     *line_ended = false;
@@ -69,6 +71,7 @@ bool fill_field(const char*& p, char* field, bool* line_ended, uint8_t* equate_h
         return true;
     };
     auto overflow = [&]() {
+        line = p;
         *equate_hint |= hint;
         report_error(ERR_LINE_TOO_LONG);
         return false;
@@ -76,9 +79,15 @@ bool fill_field(const char*& p, char* field, bool* line_ended, uint8_t* equate_h
     for (;;) {
         char c = *p;
         if (!is_field_mark(c)) {
-            // Kept upper-cased, inside brackets or not.
-            ++p;
-            if (!store(upper(c))) return overflow();
+            // A run of characters kept upper-cased, inside brackets or not.
+            do {
+                ++p;
+                if (len >= FIELD_MAX) return overflow();
+                const char u = upper(c);
+                field[len++] = u;
+                hint |= symbol_indexes.equate_first_characters[static_cast<unsigned char>(u)];
+                c = *p;
+            } while (!is_field_mark(c));
             continue;
         }
         if (c == '\0') {
@@ -146,6 +155,7 @@ bool fill_field(const char*& p, char* field, bool* line_ended, uint8_t* equate_h
         if (!store(upper(c))) return overflow();
     }
     field[len] = '\0';
+    line = p;
     *equate_hint |= hint;
     return true;
 }
