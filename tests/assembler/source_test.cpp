@@ -64,6 +64,17 @@ TEST_F(SourceTest, SplitsPhysicalLinesLongerThanTheBuffer) {
     EXPECT_EQ(symbol_state.symbol_table[SLOT_PCT_LINE].value, 2);
 }
 
+// A line of exactly the buffer's length ends there: its line end is read
+// as an empty line of its own, which counts. A CR inside a line is dropped.
+TEST_F(SourceTest, LinesAtTheBufferLength) {
+    using L = std::vector<Line>;
+    const std::string full(4095, 'x'), short_one(4094, 'y');
+    EXPECT_EQ(read_all(full + "\nnext\n"), (L{{full, 1}, {"next", 3}}));
+    EXPECT_EQ(read_all(short_one + "\nnext\n"), (L{{short_one, 1}, {"next", 2}}));
+    EXPECT_EQ(read_all(short_one + "\r\r\nnext"), (L{{short_one, 1}, {"next", 2}}));
+    EXPECT_EQ(read_all("a\rb\n"), (L{{"ab", 1}}));
+}
+
 TEST_F(SourceTest, EmptyLinesGiveAddressLinesInTheFinalPassListing) {
     run_state.list_file = tmpfile();
     run_options.listing_requested = true;
