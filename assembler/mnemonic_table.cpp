@@ -1359,7 +1359,7 @@ uint32_t find_first_mnemonic_row(const char* mnemonic) {
     for (uint32_t b = fnv_hash(mnemonic) & (NAME_INDEX_SIZE - 1); name_index.buckets[b] != 0;
          b = (b + 1) & (NAME_INDEX_SIZE - 1)) {
         uint32_t row = name_index.buckets[b] - 1u;
-        if (std::strcmp(mnemonic_table[row].name, mnemonic) == 0) return row;
+        if (same_name(mnemonic_table[row].name, mnemonic)) return row;
     }
     // A name the table lacks: binary search for the lower bound over the
     // named rows, the row where a scan would stop.

@@ -131,7 +131,10 @@ bool read_plain_line(const char*& p, const char* end, int* length, bool* at_eof)
     const char* newline = (const char*)memchr(p, '\n', (size_t)(end - p));
     const size_t n = (size_t)((newline ? newline : end) - p);
     if (n < MAX_LINE_LENGTH && !memchr(p, '\\', n) && !memchr(p, '\r', n)) {
-        for (size_t i = 0; i < n; ++i) run_state.line_text[i] = (p[i] == '\t' || p[i] == '\0') ? ' ' : p[i];
+        char* text = run_state.line_text;
+        memcpy(text, p, n);
+        for (size_t i = 0; i < n; ++i)
+            if (text[i] == '\t' || text[i] == '\0') text[i] = ' ';
         *length = (int)n;
         if (newline) {
             p = newline + 1;

@@ -391,7 +391,7 @@ struct RunState {
 
     // tokenizer and peephole optimizer
     char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE] = {};  // 0 label, 1 mnemonic, 2.. operands
-    int token_fields_used = TOKEN_FIELD_COUNT;  // fields tokenize_line filled last (all after a reset); the later ones are empty
+    int token_fields_used = 0;  // fields tokenize_line filled last; the later ones are empty (all of them after a reset)
     Keyword token_keywords[TOKEN_FIELD_COUNT] = {};  // the keyword code of each field's text
     bool local_anon_label_seen = false;                           // an "@@:" label since the last PROC
 

@@ -153,7 +153,7 @@ bool find_instruction_form() {
         pass_state.current_form = index;
         const MnemonicForm* row = &mnemonic_table[index];
         // The rows after the first have its name as long as they continue it.
-        if (index == first ? std::strcmp(row->name, name) != 0 : !row_continues_name(index)) return false;
+        if (index == first ? !same_name(row->name, name) : !row_continues_name(index)) return false;
         if (!operand_matches(row->op1_mask, run_state.op1_type) || !operand_matches(row->op2_mask, run_state.op2_type)) continue;
         if (run_state.token_fields[4][0] == 0 || !(row->encoding & ENC_INSTRUCTION)) return true;
         if (third_operand_matches(row)) return true;

@@ -216,13 +216,6 @@ void build_predefined_symbols() {
     for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
 }
 
-// strcmp(a, b) == 0 for the short names of the table, without a call.
-bool same_name(const char* a, const char* b) {
-    for (; *a == *b; ++a, ++b)
-        if (*a == '\0') return true;
-    return false;
-}
-
 int lookup_symbol_slot(const char* name) {
     uint32_t b = fnv_hash(name) & (SYMBOL_INDEX_SIZE - 1);
     for (; symbol_indexes.symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {

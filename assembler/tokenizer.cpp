@@ -363,11 +363,13 @@ bool tokenize_line(bool fold) {
         if (!fill_field(p, run_state.token_fields[k], &line_ended, &equate_hint)) return false;
         while (*p == ' ' || *p == ',') ++p;
         if (*p == '\0' || *p == ';') line_ended = true;
-        if (run_state.token_fields[k][0] == '@') equate_possible = true;
-        name_labels(k);
+        if (run_state.token_fields[k][0] == '@') {
+            equate_possible = true;
+            name_labels(k);
+        }
         recode_token_field(k);
         if (fold)
-            while ((k == 2 || k == 3) && fold_keyword(k)) {
+            while ((k == 2 || k == 3) && run_state.token_keywords[k] != Keyword::NONE && fold_keyword(k)) {
                 equate_possible = true;
                 --k;
             }
