@@ -330,6 +330,13 @@ bool substitute_equates(int used) {
     return true;
 }
 
+// True when the text is not empty and its last character is ':'.
+bool ends_in_colon(const char* text) {
+    if (text[0] == '\0') return false;
+    while (text[1] != '\0') ++text;
+    return *text == ':';
+}
+
 bool is_segment_prefix(const char* f) {
     static const char* const prefixes[] = {"CS:", "DS:", "ES:", "SS:", "FS:", "GS:"};
     for (const char* p : prefixes)
@@ -377,12 +384,11 @@ bool tokenize_line(bool fold) {
     }
     if (field_is(2, Keyword::EQU)) move_fields_down();
     if (any_equates && (equate_possible || equate_hint) && !substitute_equates(run_state.token_fields_used)) return false;
-    size_t n1 = strlen(run_state.token_fields[1]);
-    if (run_state.token_fields[0][0] == '\0' && n1 > 0 && run_state.token_fields[1][n1 - 1] == ':' &&
+    if (run_state.token_fields[0][0] == '\0' && ends_in_colon(run_state.token_fields[1]) &&
         !is_segment_prefix(run_state.token_fields[1]))
         move_fields_down();
-    size_t n0 = strlen(run_state.token_fields[0]);
-    if (n0 > 0 && run_state.token_fields[0][n0 - 1] == ':') {
+    if (ends_in_colon(run_state.token_fields[0])) {
+        size_t n0 = strlen(run_state.token_fields[0]);
         run_state.token_fields[0][n0 - 1] = '\0';
         recode_token_field(0);
     }
