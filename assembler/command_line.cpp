@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "keywords.h"
 #include "messages.h"
 #include "platform.h"
 #include "source.h"
@@ -313,7 +314,7 @@ int parse_command_line(int count, char** words, int names_taken) {
 }
 
 bool set_target_name() {
-    if (strcmp(run_state.token_fields[0], "OUTFILE") != 0) return false;
+    if (!field_is(0, Keyword::OUTFILE)) return false;
     if (run_options.target_named) {
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_TARGET_NAMED);
         return true;

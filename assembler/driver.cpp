@@ -16,7 +16,9 @@
 #include "encoder.h"
 #include "errors.h"
 #include "expression.h"
+#include "keywords.h"
 #include "library.h"
+#include "list_writer.h"
 #include "listing.h"
 #include "literals.h"
 #include "messages.h"
@@ -38,7 +40,7 @@ struct DriverState {
     uint32_t lines_assembled = 0;                  // lines read, for the /V summary
     bool end_seen = false;                         // a .END line was read in the file being read
     int64_t start_ticks = 0;                       // clock (ms) at start-up, with /u:t
-    FILE* source_file = {};                        // the main source file
+    const SourceText* main_source = {};            // the main source file, held in memory
     char opened_target_name[FILE_NAME_SIZE] = {};  // name the target was opened under (deleted on errors)
 };
 DriverState driver_state;
@@ -56,12 +58,13 @@ void close_file(FILE** f) {
     *f = nullptr;
 }
 
-// Closes every file still open; used when a run ends early.
+// Closes every file still open and lets the held sources go; used when a
+// run ends, early or not.
 void close_all_files() {
-    for (int i = 1; i <= MAX_INCLUDE_DEPTH; ++i) close_file(&run_state.include_stack[i].file);
-    run_state.include_stack[0].file = nullptr;
-    close_file(&driver_state.source_file);
+    release_source_texts();
+    driver_state.main_source = nullptr;
     close_file(&run_state.target_file);
+    flush_list_output();
     close_file(&run_state.list_file);
 }
 
@@ -97,14 +100,13 @@ void define_date_equates(const LocalTime& t) {
 
 // What both passes start from beyond pass_state: the main file at its start.
 void start_pass_state() {
-    run_state.include_stack[0].file = driver_state.source_file;
-    run_state.include_stack[0].line = 0;
+    start_source_text(0, driver_state.main_source);
     set_line_symbols(0);
     run_state.listing_active = run_options.listing_requested;
 }
 
 void close_include_file() {
-    close_file(&run_state.include_stack[pass_state.include_depth].file);
+    run_state.include_stack[pass_state.include_depth].text = nullptr;
     --pass_state.include_depth;
     set_line_symbols(run_state.include_stack[pass_state.include_depth].line);
     driver_state.end_seen = false;
@@ -123,13 +125,15 @@ bool end_of_file() {
     return true;
 }
 
-bool is_comment_line() { return field_is(0, "COMMENT") || (field_is(1, "COMMENT") && run_state.token_fields[0][0] == '\0'); }
+bool is_comment_line() {
+    return field_is(0, Keyword::COMMENT) || (field_is(1, Keyword::COMMENT) && run_state.token_fields[0][0] == '\0');
+}
 
 uint32_t label_value() { return pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF); }
 
 void add_fixup_of_field3() {
     if (line_state.segment_fixup_placed) return;  // the data directive placed it on its own word
-    static const char* const kinds[3] = {"%DATA", "%CODE", "%STACK"};
+    static const Keyword kinds[3] = {Keyword::SEG_DATA, Keyword::SEG_CODE, Keyword::SEG_STACK};
     // An instruction's immediate ends it, whichever operand it is (PUSH %DATA
     // as well as MOV AX,%DATA); the segment is its low word, so a dword
     // immediate (MOV EAX,%DATA) has it four bytes before the end.
@@ -170,13 +174,13 @@ LineStep file_step() { return is_file_line() ? LineStep::DONE : LineStep::GO_ON;
 
 // EQU in the final pass: the line is listed, the equate stands since pass 1.
 LineStep listed_equate_step() {
-    if (!field_is(1, "EQU")) return LineStep::GO_ON;
+    if (!field_is(1, Keyword::EQU)) return LineStep::GO_ON;
     flush_code_buffer();
     return LineStep::DONE;
 }
 
 LineStep end_step() {
-    if (!field_is(1, ".END")) return LineStep::GO_ON;
+    if (!field_is(1, Keyword::END)) return LineStep::GO_ON;
     driver_state.end_seen = true;
     return LineStep::FILE_ENDS;
 }
@@ -197,18 +201,18 @@ LineStep optimize_step() {
 LineStep label_step() {
     if (!run_state.token_fields[0][0]) return LineStep::GO_ON;
     if (is_file_line()) return LineStep::DONE;
-    if (!field_is(1, "ENDP")) define_symbol(run_state.token_fields[0], label_value());
+    if (!field_is(1, Keyword::ENDP)) define_symbol(run_state.token_fields[0], label_value());
     return LineStep::GO_ON;
 }
 
 LineStep define_equate_step() {
-    if (!field_is(1, "EQU")) return LineStep::GO_ON;
+    if (!field_is(1, Keyword::EQU)) return LineStep::GO_ON;
     define_text_equate();
     return LineStep::DONE;
 }
 
 LineStep phase_step() {
-    if (!field_is(1, "ENDP")) check_phase_error();
+    if (!field_is(1, Keyword::ENDP)) check_phase_error();
     return LineStep::GO_ON;
 }
 
@@ -297,7 +301,6 @@ bool start_final_pass(int argc, char** argv) {
         pass_state.code_length = 0;
     }
 
-    rewind(driver_state.source_file);
     run_state.pass1_error_count = pass_state.error_count;
     pass_state = PassState{};
     start_pass_state();
@@ -314,7 +317,7 @@ void finish_com_image() {
 
 void finish_object_module() {
     close_ledata_record();
-    if (field_is(1, ".END") && run_state.token_fields[2][0]) {
+    if (field_is(1, Keyword::END) && run_state.token_fields[2][0]) {
         evaluate_operand(run_state.token_fields[2], 2, false);
         if (run_state.expr_type & (CLASS_MEM | CLASS_IMM | CLASS_NEAR)) {
             object_state.start_offset = (uint32_t)run_state.expr_value;
@@ -368,6 +371,7 @@ bool target_is_dropped(int errors) {
 int summarize_and_end() {
     driver_state.lines_assembled += (uint32_t)run_state.include_stack[0].line;
     if (pass_state.in_proc) report_error(PASS_SEL_FINAL | ERR_OPEN_PROC);
+    flush_list_output();
     if (run_state.list_file && (fflush(run_state.list_file) != 0 || ferror(run_state.list_file))) report_write_error();
     print_summary(stdout, summary_symbols_format);
     if (run_options.listing_requested && run_state.list_file) {
@@ -375,14 +379,14 @@ int summarize_and_end() {
         write_list_page_header(false, true);
         pass_state.list_line_count = 4;
         list_symbol_tables();
+        flush_list_output();
         // The dump may fill the disk after the summary was written: the
         // error still counts, so that the target goes and the exit code says so.
         if (fflush(run_state.list_file) != 0 || ferror(run_state.list_file)) report_write_error();
     }
-    close_file(&driver_state.source_file);
-    run_state.include_stack[0].file = nullptr;
     int errors = total_errors();
     if (target_is_dropped(errors)) platform_delete_file(driver_state.opened_target_name);
+    flush_list_output();
     close_file(&run_state.list_file);
     free_working_blocks();
     if (run_options.show_elapsed_time) print_elapsed_time();
@@ -400,8 +404,8 @@ int run_assembler(int argc, char** argv) {
     int rc = parse_command_line(argc - 1, argv, 0);
     if (rc != 0) return rc;
 
-    driver_state.source_file = platform_open_file(run_options.source_name, "rb");
-    if (!driver_state.source_file) {
+    driver_state.main_source = hold_source_file(run_options.source_name, false);
+    if (!driver_state.main_source) {
         fputs(msg_open_source, stdout);
         return 1;
     }
@@ -486,7 +490,8 @@ void reset_assembler_state() {
     reset_omf_writer();
     reset_statement_log();
     reset_driver_state();
-    reset_tokenizer_state();
+    reset_source_state();
+    reset_list_writer();
     reset_segments_state();
     reset_encoder_state();
     reset_argument_state();
@@ -496,6 +501,10 @@ void reset_assembler_state() {
 
 int qvasm_main(int argc, char** argv) {
     reset_assembler_state();
+    return qvasm_process_main(argc, argv);
+}
+
+int qvasm_process_main(int argc, char** argv) {
     int exit_code = run_until_end(run_assembler, argc, argv);
     // Whatever way the run ended, nothing stays open or allocated.
     close_all_files();

@@ -5,6 +5,10 @@
 // starts from reset_assembler_state(), so it may be called many times in one
 // process.
 int qvasm_main(int argc, char** argv);
+// The same without the reset, for the one run of a process: the records
+// start in their start state there, and a reset would write all their pages
+// (more than a megabyte) for nothing.
+int qvasm_process_main(int argc, char** argv);
 
 // Puts all state back to its start: the records of state.h and the state
 // each module keeps to itself.

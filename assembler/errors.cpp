@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include "list_writer.h"
 #include "messages.h"
 #include "state.h"
 
@@ -37,7 +38,7 @@ void report_error(ErrorCode code) {
     const SourceFileEntry& file = run_state.include_stack[pass_state.include_depth];
     const char* kind = diagnostic ? kind_diagnostic : kind_error;
     if (run_state.listing_active && run_state.current_pass == PASS_FINAL && run_state.list_file)
-        fprintf(run_state.list_file, list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
+        list_format(list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
     printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);
     if (n == ERR_INTERNAL_ERROR) {
         printf(msg_internal_error, pass_state.code_counter, file.line, run_state.line_text);

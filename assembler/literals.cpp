@@ -213,6 +213,11 @@ OperandClass classify_immediate(int64_t value) {
 // ---- integers and characters ----
 
 bool parse_integer_literal(const char* text) {
+    if (text[0] == '[') {
+        // A memory operand: its first character is a digit of no radix.
+        run_state.expr_type = CLASS_IMM;
+        return false;
+    }
     const size_t length = strlen(text);
     if (length == 0) return false;
     const char* digits = text + ((text[0] == '+' || text[0] == '-') ? 1 : 0);
@@ -222,10 +227,10 @@ bool parse_integer_literal(const char* text) {
         radix = 16;
         digits += 2;
     } else {
-        switch (toupper(static_cast<unsigned char>(end[-1]))) {
-        case 'B': radix = 2; break;
-        case 'H': radix = 16; break;
-        case 'O': radix = 8; break;
+        switch (end[-1]) {
+        case 'B': case 'b': radix = 2; break;
+        case 'H': case 'h': radix = 16; break;
+        case 'O': case 'o': radix = 8; break;
         default: break;
         }
         if (radix != 10 && digits < end) --end;

@@ -415,8 +415,8 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
     return true;
 }
 
-void apply_segment_override(char* field) {
-    if (field[0] == '\0' || field[1] != 'S' || field[2] != ':') return;
+bool apply_segment_override(char* field) {
+    if (field[0] == '\0' || field[1] != 'S' || field[2] != ':') return false;
     uint8_t prefix;
     switch (field[0]) {
         case 'C': prefix = 0x2E; break;
@@ -427,13 +427,13 @@ void apply_segment_override(char* field) {
         case 'G':
             if (!(pass_switches.cpu_mask & CPU_386_OR_LATER)) {
                 report_error(ERR_NEEDS_386);
-                return;
+                return false;
             }
             prefix = field[0] == 'F' ? 0x64 : 0x65;
             break;
         default:
             report_error(PASS_SEL_FINAL | ERR_OVERRIDE_LENGTH);
-            return;
+            return false;
     }
 
     if (prefix == 0x3E && field[3] == '[') {
@@ -460,4 +460,5 @@ void apply_segment_override(char* field) {
     emit_byte(prefix);
     *pass_switches.current_counter += 1;
     memmove(field, field + 3, strlen(field + 3) + 1);
+    return true;
 }

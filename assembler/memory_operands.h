@@ -42,5 +42,5 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term);
 
 // A "CS:", "DS:", "ES:", "SS:", "FS:" or "GS:" at the start of the field is
 // emitted as its prefix byte (the location counter advances in both passes)
-// and removed from the field.
-void apply_segment_override(char* field);
+// and removed from the field; true when it was.
+bool apply_segment_override(char* field);

@@ -1338,13 +1338,28 @@ constexpr NameIndex build_name_index() {
 static_assert(NAME_INDEX_SIZE > MNEMONIC_ROW_COUNT, "mnemonic name index: an empty bucket ends every probe");
 constexpr NameIndex name_index = build_name_index();
 
+// Bit r: row r has the name of row r - 1 (the end row has none).
+struct NameRuns {
+    uint64_t bits[(MNEMONIC_ROW_COUNT + 1 + 63) / 64];
+};
+
+constexpr NameRuns build_name_runs() {
+    NameRuns runs{};
+    for (uint32_t i = 1; i < MNEMONIC_ROW_COUNT; ++i)
+        if (compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) == 0) runs.bits[i / 64] |= 1ull << (i % 64);
+    return runs;
+}
+constexpr NameRuns name_runs = build_name_runs();
+
 }  // namespace
+
+bool row_continues_name(uint32_t row) { return (name_runs.bits[row / 64] >> (row % 64)) & 1; }
 
 uint32_t find_first_mnemonic_row(const char* mnemonic) {
     for (uint32_t b = fnv_hash(mnemonic) & (NAME_INDEX_SIZE - 1); name_index.buckets[b] != 0;
          b = (b + 1) & (NAME_INDEX_SIZE - 1)) {
         uint32_t row = name_index.buckets[b] - 1u;
-        if (std::strcmp(mnemonic_table[row].name, mnemonic) == 0) return row;
+        if (same_name(mnemonic_table[row].name, mnemonic)) return row;
     }
     // A name the table lacks: binary search for the lower bound over the
     // named rows, the row where a scan would stop.

@@ -78,16 +78,40 @@ bool takes_one_register_size(const MnemonicForm* row) {
     return (row->encoding & ENC_W_BIT) || double_shift;
 }
 
+// What the rules read of a table row, worked out by its name at the row's
+// first use. The table is constant, so the facts hold for the whole process
+// and are never reset.
+struct RowFacts {
+    bool known;          // the facts below were worked out
+    uint8_t letter_bits;  // size_letter_bits
+    bool extends;        // MOVSX or MOVZX and their sized forms
+    bool one_size;       // takes_one_register_size
+};
+RowFacts row_facts[MNEMONIC_ROW_COUNT + 1];
+
+const RowFacts& facts_of(const MnemonicForm* row) {
+    RowFacts& f = row_facts[row - mnemonic_table];
+    if (!f.known) {
+        f.letter_bits = static_cast<uint8_t>(size_letter_bits(row));
+        f.extends = name_begins(row, "MOVSX") || name_begins(row, "MOVZX");
+        f.one_size = takes_one_register_size(row);
+        f.known = true;
+    }
+    return f;
+}
+
 }  // namespace
 
 bool operand_sizes_contradict(const MnemonicForm* row) {
     int bits1 = register_bits(run_state.op1_type);
     int bits2 = is_cl_count(row) ? 0 : register_bits(run_state.op2_type);
+    if (bits1 == 0 && bits2 == 0) return false;  // no general register: nothing to contradict
 
-    int letter_bits = size_letter_bits(row);
+    const RowFacts& facts = facts_of(row);
+    int letter_bits = facts.letter_bits;
     if (letter_bits != 0) {
-        if (name_begins(row, "MOVSX") || name_begins(row, "MOVZX")) return bits2 != 0 && bits2 != letter_bits;
+        if (facts.extends) return bits2 != 0 && bits2 != letter_bits;
         return (bits1 != 0 && bits1 != letter_bits) || (bits2 != 0 && bits2 != letter_bits);
     }
-    return takes_one_register_size(row) && bits1 != 0 && bits2 != 0 && bits1 != bits2;
+    return facts.one_size && bits1 != 0 && bits2 != 0 && bits1 != bits2;
 }

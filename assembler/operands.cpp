@@ -11,6 +11,7 @@
 
 #include "errors.h"
 #include "expression.h"
+#include "keywords.h"
 #include "library.h"
 #include "literals.h"
 #include "memory_operands.h"
@@ -30,30 +31,30 @@ constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 
 // ends with false).
 enum class Step { TAKEN, NOT_TAKEN, FAILED };
 
-// Which of the byte-selecting keywords a text is.
-enum class PartKeyword { NONE, LOW, LOWW, LOWB, HIGH, HIGHB };
-
-PartKeyword part_keyword(const char* text) {
-    if (strcmp(text, "LOW") == 0) return PartKeyword::LOW;
-    if (strcmp(text, "LOWW") == 0) return PartKeyword::LOWW;
-    if (strcmp(text, "LOWB") == 0) return PartKeyword::LOWB;
-    if (strcmp(text, "HIGH") == 0) return PartKeyword::HIGH;
-    if (strcmp(text, "HIGHB") == 0) return PartKeyword::HIGHB;
-    return PartKeyword::NONE;
+// The keyword code of `text`, field `field_index`'s code when it is that
+// field's text.
+Keyword keyword_of(const char* text, int field_index) {
+    return text == run_state.token_fields[field_index] ? run_state.token_keywords[field_index] : keyword_code(text);
 }
 
-// Drops the field at `index`: the fields behind it move down by one and the
-// last field is cleared.
+bool is_part_keyword(Keyword k) { return k >= Keyword::LOW && k <= Keyword::HIGHB; }
+
+// Drops the field at `index`: the fields behind it in use move down by one
+// and the last of them is cleared.
 void drop_token_field(int index) {
-    memmove(run_state.token_fields[index], run_state.token_fields[index + 1],
-            static_cast<size_t>(TOKEN_FIELD_COUNT - 1 - index) * TOKEN_FIELD_SIZE);
-    run_state.token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+    for (int i = index; i + 1 < run_state.token_fields_used; ++i) {
+        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1], strlen(run_state.token_fields[i + 1]) + 1);
+        run_state.token_keywords[i] = run_state.token_keywords[i + 1];
+    }
+    int last = run_state.token_fields_used > index ? run_state.token_fields_used - 1 : index;
+    run_state.token_fields[last][0] = '\0';
+    run_state.token_keywords[last] = Keyword::NONE;
     // The directives that read fields 2 and 3 again must know the keyword is gone.
     if (index < 8) line_state.operand_keyword_fields |= static_cast<uint8_t>(1u << index);
 }
 
 // LOW, LOWW, LOWB, HIGH and HIGHB of the argument in the next field.
-bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
+bool evaluate_part_keyword(Keyword keyword, int field_index) {
     drop_token_field(field_index);
     run_state.offset_check_enabled = false;
     evaluate_operand(run_state.token_fields[field_index], field_index, false);
@@ -64,7 +65,7 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
     }
     // A byte or the high part of an external's address has no fixup; the
     // low word of a label or an external is its offset.
-    if (keyword != PartKeyword::LOWW) {
+    if (keyword != Keyword::LOWW) {
         refuse_external_byte(run_state.expr_ref);
         run_state.expr_ref = ValueRef{};
     }
@@ -72,12 +73,12 @@ bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
     const int64_t v = run_state.expr_value;
     int64_t result = 0;
     switch (keyword) {
-        case PartKeyword::LOWW: result = v & 0xFFFF; break;
-        case PartKeyword::LOWB: result = v & 0xFF; break;
-        case PartKeyword::LOW: result = v <= 0xFFFF ? v & 0xFF : v & 0xFFFF; break;
-        case PartKeyword::HIGH: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 16) & 0xFFFF; break;
-        case PartKeyword::HIGHB: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 24) & 0xFF; break;
-        case PartKeyword::NONE: fail_internal("no byte-selecting keyword"); break;
+        case Keyword::LOWW: result = v & 0xFFFF; break;
+        case Keyword::LOWB: result = v & 0xFF; break;
+        case Keyword::LOW: result = v <= 0xFFFF ? v & 0xFF : v & 0xFFFF; break;
+        case Keyword::HIGH: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 16) & 0xFFFF; break;
+        case Keyword::HIGHB: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 24) & 0xFF; break;
+        default: fail_internal("no byte-selecting keyword"); break;
     }
     run_state.expr_value = result;
     run_state.expr_type = CLASS_IMM8 | CLASS_IMM;
@@ -110,7 +111,9 @@ bool evaluate_symbol(const char* text, int field_index) {
 
     if (field_index > 0) {
         const char* field = run_state.token_fields[field_index];
-        if (strcmp(field, "[BP]") == 0 || strcmp(field, "[EBP]") == 0) {
+        if (field[0] != '[') {
+            // none of the forms below
+        } else if (strcmp(field, "[BP]") == 0 || strcmp(field, "[EBP]") == 0) {
             // No encoding without a displacement: a displacement byte 0.
             run_state.disp_type = CLASS_SIMM8;
             run_state.disp_value = 0;
@@ -130,8 +133,8 @@ bool evaluate_symbol(const char* text, int field_index) {
 
 // OFFSET; NOT_TAKEN also when the argument is no symbol (in the final pass),
 // which the later steps then try.
-Step offset_step(const char* text, int field_index, bool check_enabled) {
-    if (strcmp(text, "OFFSET") != 0) {
+Step offset_step(int field_index, bool check_enabled) {
+    if (!field_is(field_index, Keyword::OFFSET)) {
         run_state.expr_value = 0;
         return Step::NOT_TAKEN;
     }
@@ -139,6 +142,7 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
     char* argument = run_state.token_fields[field_index];
     apply_segment_override(argument);
     expand_label_token(argument);
+    recode_token_field(field_index);
 
     if (pass_switches.pmode && check_enabled && field_index > 0 && find_symbol(run_state.token_fields[field_index - 1])) {
         const OperandClass target = symbol_state.symbol_table[symbol_state.found_symbol].type;
@@ -192,18 +196,19 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
     run_state.expr_ref = ValueRef{};
     if (text[0] == '\0') return false;
 
-    if (strcmp(text, "$") == 0) {
+    if (text[0] == '$' && text[1] == '\0') {
         run_state.expr_value = *pass_switches.current_counter;
         run_state.expr_ref = location_value_ref();
         run_state.expr_type = CLASS_IMM;
         return true;
     }
-    if (strcmp(text, "?") == 0) {
+    if (text[0] == '?' && text[1] == '\0') {
         run_state.expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
         return true;
     }
-    if (!data_context && parse_char_literal(text)) return true;
-    if (text[0] == '\'' || text[0] == '"') {
+    const bool quoted = text[0] == '\'' || text[0] == '"';
+    if (!data_context && quoted && parse_char_literal(text)) return true;
+    if (quoted) {
         // A text for the data definitions, or too long for a character constant.
         run_state.expr_type = CLASS_NONE;
         return true;
@@ -212,8 +217,8 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
     // The keywords that take the next field work on whole token fields, which
     // the terms of a memory operand (field 0) are not.
     if (field_index > 0) {
-        const PartKeyword keyword = part_keyword(text);
-        if (keyword != PartKeyword::NONE) return evaluate_part_keyword(keyword, field_index);
+        const Keyword keyword = keyword_of(text, field_index);
+        if (is_part_keyword(keyword)) return evaluate_part_keyword(keyword, field_index);
     }
 
     if (evaluate_symbol(text, field_index)) return true;
@@ -221,8 +226,8 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
     if (parse_real_literal(text)) return true;
     if (evaluate_paren_expression(text)) return true;
 
-    if (field_index > 0 && strcmp(run_state.token_fields[field_index], "OFFSET") == 0) {
-        const Step offset = offset_step(run_state.token_fields[field_index], field_index, run_state.offset_check_enabled);
+    if (field_index > 0 && field_is(field_index, Keyword::OFFSET)) {
+        const Step offset = offset_step(field_index, run_state.offset_check_enabled);
         if (offset == Step::FAILED) return false;
         if (offset == Step::TAKEN) {
             if (evaluate_paren_expression(run_state.token_fields[field_index])) {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "keywords.h"
+#include "list_writer.h"
 #include "literals.h"
 #include "messages.h"
 #include "operands.h"
@@ -26,8 +28,10 @@ bool is_general_register(const char* field) {
 
 bool is_number(const char* field, int64_t value) { return parse_integer_literal(field) && run_state.expr_value == value; }
 
+// Notes a rewrite of fields 1 to 3, which take the codes of their new texts.
 void note_rewrite() {
-    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested && run_state.list_file) fputs(optimizer_note, run_state.list_file);
+    for (int f = 1; f <= 3; ++f) recode_token_field(f);
+    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested && run_state.list_file) list_text(optimizer_note);
 }
 
 }  // namespace

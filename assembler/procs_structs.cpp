@@ -21,6 +21,7 @@
 
 #include "code_buffer.h"
 #include "errors.h"
+#include "keywords.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "omf.h"
@@ -237,7 +238,10 @@ void read_structure_body(int head, bool failed) {
         }
         if (run_state.token_fields[0][0] == '\0') {
             if (run_state.token_fields[1][0] == '\0') continue;
-            for (int k = 0; k < 3; ++k) memcpy(run_state.token_fields[k], run_state.token_fields[k + 1], TOKEN_FIELD_SIZE);
+            for (int k = 0; k < 3; ++k) {
+                memcpy(run_state.token_fields[k], run_state.token_fields[k + 1], TOKEN_FIELD_SIZE);
+                run_state.token_keywords[k] = run_state.token_keywords[k + 1];
+            }
         }
         int row = head + 1 + st.count_or_offset;
         if (row >= STRUCT_TABLE_SIZE) {

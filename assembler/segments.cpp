@@ -18,6 +18,7 @@
 
 #include "code_buffer.h"
 #include "errors.h"
+#include "list_writer.h"
 #include "messages.h"
 #include "omf.h"
 #include "operands.h"
@@ -368,7 +369,7 @@ void patch_checksum_byte() {
         open_ledata_record(segment_index, segment_index == OMF_SEGMENT_DATA ? pass_state.data_counter : pass_state.code_counter);
     }
     if (run_options.listing_requested && run_state.list_file != nullptr) {
-        fprintf(run_state.list_file, checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
+        list_format(checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
     }
 }
 

@@ -21,4 +21,11 @@ void reset_state_records() {
     run_state = RunState{};
 }
 
-void clear_symbol_indexes() { symbol_indexes = SymbolIndexes{}; }
+void clear_symbol_indexes() {
+    // Indexes that never took an entry are empty already: writing their
+    // pages again would cost a page fault each at the start of a process.
+    const SymbolIndexes& x = symbol_indexes;
+    if (x.symbol_index_used == 0 && x.equate_slot_count == 0 && x.equate_slots_valid && x.irregular_equate_count == 0)
+        return;
+    symbol_indexes = SymbolIndexes{};
+}

@@ -9,6 +9,7 @@
 // them all, so that tests can run many cases in one process. The code names each field
 // through its record (pass_state.error_count), so a field is added in one place.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -46,8 +47,11 @@ constexpr int MAX_COND_DEPTH = 50;                // conditional levels above le
 constexpr int SOURCE_NAME_SIZE = FILE_NAME_SIZE;  // name field of an include_stack entry (a full path)
 
 // One open source file: the main file (entry 0) or a nested include file.
+// Its bytes are held in memory (source.h) and read from there.
 struct SourceFileEntry {
-    FILE* file;                   // the file, read byte by byte
+    const char* text;             // the file's bytes; nullptr for none
+    size_t size;                  // bytes of text
+    size_t next;                  // offset of the next byte to read
     int32_t line;                 // lines read so far; while a line is handled, its number
     char name[SOURCE_NAME_SIZE];  // full path, NUL-terminated
 };
@@ -56,6 +60,19 @@ struct SourceFileEntry {
 
 constexpr int TOKEN_FIELD_COUNT = 128;  // fields of one line
 constexpr int TOKEN_FIELD_SIZE = 1024;  // bytes of one field, NUL included
+
+// The keywords that the tokenizer, the line handlers and the operand
+// evaluation look for in a field. The tokenizer gives each field the code of
+// its text (token_keywords) as it closes it, so that a test compares codes.
+enum class Keyword : uint8_t {
+    NONE,  // no keyword of this list
+    // sizes and distances, folded into the mnemonic
+    BYTE, WORD, DWORD, FWORD, QWORD, FAR, NEAR, SHORT,
+    // lines of their own
+    COMMENT, EQU, END, ENDP, INCLUDE, INCBIN, OUTFILE, ENUM, EXTERNAL, STRUCT, PROC, IFDEF, IFNDEF,
+    // operands
+    LOW, LOWW, LOWB, HIGH, HIGHB, OFFSET, SEG_DATA, SEG_CODE, SEG_STACK,
+};
 
 // ---- symbol table and text equates (symbols.cpp) ----
 
@@ -324,6 +341,8 @@ struct SymbolIndexes {
     uint16_t equate_index[EQUATE_INDEX_SIZE] = {};  // the listed equates by name hash: slot + 1, 0 empty
     uint64_t equate_filter[EQUATE_FILTER_BITS / 64] =
         {};  // a bit per listed equate's name hash: clear, no such equate
+    uint8_t equate_first_characters[256] = {};  // 1 for the first character (upper case) of a listed equate's name
+    uint64_t equate_lengths = 0;                // bit n: a listed equate's name has n characters (63: 63 or more)
 };
 extern SymbolIndexes symbol_indexes;
 
@@ -372,6 +391,8 @@ struct RunState {
 
     // tokenizer and peephole optimizer
     char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE] = {};  // 0 label, 1 mnemonic, 2.. operands
+    int token_fields_used = 0;  // fields tokenize_line filled last; the later ones are empty (all of them after a reset)
+    Keyword token_keywords[TOKEN_FIELD_COUNT] = {};  // the keyword code of each field's text
     bool local_anon_label_seen = false;                           // an "@@:" label since the last PROC
 
     // code buffer and listing

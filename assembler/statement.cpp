@@ -18,6 +18,7 @@
 #include "encoder.h"
 #include "errors.h"
 #include "fnv_hash.h"
+#include "keywords.h"
 #include "literals.h"
 #include "memory_operands.h"
 #include "messages.h"
@@ -131,14 +132,15 @@ void check_statement_size(bool encoded) {
     if (statement_log.statement_ordinal >= STATEMENT_LOG_SIZE) return;
     StatementSizeRecord* record = &statement_log.statement_size_log[statement_log.statement_ordinal];
     uint32_t line = static_cast<uint32_t>(run_state.include_stack[pass_state.include_depth].line);
-    uint32_t signature = encoded ? statement_signature() : 0;
     if (run_state.current_pass != PASS_FINAL) {
         record->line = line;
-        record->signature = signature;
+        record->signature = encoded ? statement_signature() : 0;
         record->size = run_state.statement_size;
         return;
     }
-    if (encoded && record->line == line && record->signature == signature && record->size != run_state.statement_size)
+    // The signature is worked out only for a size that differs.
+    if (encoded && record->line == line && record->size != run_state.statement_size &&
+        record->signature == statement_signature())
         fail_internal("instruction size differs between the passes");
 }
 
@@ -146,10 +148,12 @@ void check_statement_size(bool encoded) {
 
 bool find_instruction_form() {
     const char* name = run_state.token_fields[1];
-    for (uint32_t index = find_first_mnemonic_row(name); index < MNEMONIC_ROW_COUNT; index++) {
+    const uint32_t first = find_first_mnemonic_row(name);
+    for (uint32_t index = first; index < MNEMONIC_ROW_COUNT; index++) {
         pass_state.current_form = index;
         const MnemonicForm* row = &mnemonic_table[index];
-        if (std::strcmp(row->name, name) != 0) return false;
+        // The rows after the first have its name as long as they continue it.
+        if (index == first ? !same_name(row->name, name) : !row_continues_name(index)) return false;
         if (!operand_matches(row->op1_mask, run_state.op1_type) || !operand_matches(row->op2_mask, run_state.op2_type)) continue;
         if (run_state.token_fields[4][0] == 0 || !(row->encoding & ENC_INSTRUCTION)) return true;
         if (third_operand_matches(row)) return true;
@@ -170,21 +174,24 @@ void assemble_statement() {
         statement_log.statement_ordinal++;
     }
 
-    apply_segment_override(run_state.token_fields[2]);
+    if (apply_segment_override(run_state.token_fields[2])) recode_token_field(2);
     evaluate_operand(run_state.token_fields[2], 2, false);
     run_state.op1_type = run_state.expr_type;
     run_state.op1_value = run_state.expr_value;
     run_state.op1_reg = static_cast<int16_t>(run_state.expr_reg);
     run_state.op1_ref = run_state.expr_ref;
 
-    bool is_ret = std::strcmp(name, "RET") == 0;
+    // The returns: RET, RETF, IRET and IRETD.
+    const bool may_return = name[0] == 'R' || name[0] == 'I';
+    bool is_ret = may_return && std::strcmp(name, "RET") == 0;
     if (is_ret && !pass_state.in_proc && (pass_state.segment_state & SEG_START_USED)) report_error(PASS_SEL_FINAL | ERR_RET_AFTER_START);
-    if (is_ret || std::strcmp(name, "RETF") == 0 || std::strcmp(name, "IRET") == 0 || std::strcmp(name, "IRETD") == 0) {
+    if (is_ret || (may_return && (std::strcmp(name, "RETF") == 0 || std::strcmp(name, "IRET") == 0 ||
+                                  std::strcmp(name, "IRETD") == 0))) {
         assemble_return(name);
         return;
     }
 
-    apply_segment_override(run_state.token_fields[3]);
+    if (apply_segment_override(run_state.token_fields[3])) recode_token_field(3);
     if (evaluate_operand(run_state.token_fields[3], 3, false)) {
         run_state.op2_type = run_state.expr_type;
         run_state.op2_value = run_state.expr_value;

@@ -38,6 +38,10 @@ int find_struct_row(const char* name) {
 }
 
 SizeofResult evaluate_sizeof_form(const char* text) {
+    // The form begins with an 'S', after a '[' and a '-' when it has them.
+    const char* first = text + (text[0] == '[');
+    if (*first == '-') ++first;
+    if (*first != 'S') return SizeofResult::NOT_SIZEOF;
     const size_t text_length = strlen(text);
     const char* p = text;
     if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;

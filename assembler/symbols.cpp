@@ -10,6 +10,7 @@
 
 #include "errors.h"
 #include "fnv_hash.h"
+#include "keywords.h"
 #include "messages.h"
 
 namespace {
@@ -103,6 +104,8 @@ char* append_to_pool(const char* text) {
 int current_line_number() { return run_state.include_stack[pass_state.include_depth].line; }
 
 void record_cross_reference(SymbolEntry* s) {
+    // With every slot taken the line is there already or finds no room.
+    if (s->xref_lines[XREF_SLOTS - 1] != 0) return;
     int line = current_line_number();
     for (int i = 0; i < XREF_SLOTS; ++i) {
         if (s->xref_lines[i] == line) return;
@@ -137,7 +140,11 @@ uint32_t filter_bit(uint32_t hash) { return (hash >> 20) & (EQUATE_FILTER_BITS -
 void list_equate(int slot) {
     symbol_indexes.equate_slots[symbol_indexes.equate_slot_count++] = (uint16_t)slot;
     if (!is_plain_word(symbol_state.symbol_table[slot].name)) ++symbol_indexes.irregular_equate_count;
-    uint32_t h = fnv_hash(symbol_state.symbol_table[slot].name);
+    const char* name = symbol_state.symbol_table[slot].name;
+    char first = name[0] >= 'a' && name[0] <= 'z' ? (char)(name[0] - 'a' + 'A') : name[0];
+    symbol_indexes.equate_first_characters[(unsigned char)first] = 1;
+    symbol_indexes.equate_lengths |= equate_length_bit(strlen(name));
+    uint32_t h = fnv_hash(name);
     uint32_t bit = filter_bit(h);
     symbol_indexes.equate_filter[bit / 64] |= 1ull << (bit % 64);
     uint32_t b = h & (EQUATE_INDEX_SIZE - 1);
@@ -213,7 +220,7 @@ int lookup_symbol_slot(const char* name) {
     uint32_t b = fnv_hash(name) & (SYMBOL_INDEX_SIZE - 1);
     for (; symbol_indexes.symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
         int slot = symbol_indexes.symbol_index[b] - 1;
-        if (slot < symbol_state.symbol_count && strcmp(symbol_state.symbol_table[slot].name, name) == 0) return slot;
+        if (slot < symbol_state.symbol_count && same_name(symbol_state.symbol_table[slot].name, name)) return slot;
     }
     return -1;
 }
@@ -246,6 +253,8 @@ int list_equate_slots(const uint16_t** slots) {
         symbol_indexes.irregular_equate_count = 0;
         memset(symbol_indexes.equate_index, 0, sizeof symbol_indexes.equate_index);
         memset(symbol_indexes.equate_filter, 0, sizeof symbol_indexes.equate_filter);
+        memset(symbol_indexes.equate_first_characters, 0, sizeof symbol_indexes.equate_first_characters);
+        symbol_indexes.equate_lengths = 0;
         for (int i = PREDEFINED_COUNT; i < symbol_state.symbol_count; ++i)
             if (symbol_state.symbol_table[i].attr & ATTR_EQU) list_equate(i);
         symbol_indexes.equate_slots_valid = true;
@@ -271,7 +280,7 @@ void define_symbol(const char* name, uint32_t value) {
     s.name = append_to_pool(name);
     s.value = value;
     s.type = CLASS_MEM;
-    if (strcmp(run_state.token_fields[1], "PROC") == 0 && strcmp(run_state.token_fields[2], "FAR") == 0)
+    if (field_is(1, Keyword::PROC) && field_is(2, Keyword::FAR))
         s.type = CLASS_FAR | CLASS_MEM;
     s.attr = 0;
     // The object module's fixup of a label names the segment it lies in.
@@ -299,7 +308,7 @@ bool find_symbol(const char* name) {
 
 void check_phase_error() {
     if (symbol_table_state.phase_error_reported) return;
-    if (strcmp(run_state.token_fields[1], "STRUCT") == 0 || strcmp(run_state.token_fields[1], "EQU") == 0) return;
+    if (field_is(1, Keyword::STRUCT) || field_is(1, Keyword::EQU)) return;
     if (run_state.token_fields[0][0] == '\0') return;
     if (!find_symbol(run_state.token_fields[0])) return;
     const SymbolEntry& s = symbol_state.symbol_table[symbol_state.found_symbol];
@@ -350,7 +359,7 @@ void define_text_equate() {
 }
 
 bool define_enum_constants() {
-    if (strcmp(run_state.token_fields[1], ".ENUM") != 0) return false;
+    if (!field_is(1, Keyword::ENUM)) return false;
     if (run_state.current_pass != PASS_1) return true;
     uint32_t counter = 0;  // wraps at 32 bits
     for (int f = 2; f < TOKEN_FIELD_COUNT && run_state.token_fields[f][0]; ++f) {
@@ -385,7 +394,7 @@ bool define_enum_constants() {
 }
 
 bool declare_externals() {
-    if (strcmp(run_state.token_fields[1], ".EXTERNAL") != 0) return false;
+    if (!field_is(1, Keyword::EXTERNAL)) return false;
     if ((pass_state.segment_state & SEG_MODEL_GIVEN) == 0) {
         report_error((ErrorCode)(PASS_SEL_FINAL | ERR_NEED_MODEL));
         return true;
@@ -423,12 +432,15 @@ bool declare_externals() {
 const char* symbol_equate_text(int slot) { return symbol_state.name_pool + symbol_state.symbol_table[slot].value; }
 
 void define_predefined_equate(const char* name, const char* text) {
-    memset(run_state.token_fields, 0, sizeof run_state.token_fields);
+    clear_token_fields();
     define_symbol(name, 0);
     snprintf(run_state.token_fields[0], TOKEN_FIELD_SIZE, "%s", name);
     snprintf(run_state.token_fields[2], TOKEN_FIELD_SIZE, "%s", text);
+    if (run_state.token_fields_used < 3) run_state.token_fields_used = 3;
+    recode_token_field(0);
+    recode_token_field(2);
     define_text_equate();
-    memset(run_state.token_fields, 0, sizeof run_state.token_fields);
+    clear_token_fields();
 }
 
 void set_line_symbols(int32_t line) {

@@ -6,6 +6,7 @@
 // find_symbol, check_phase_error, and the line handlers define_text_equate,
 // define_enum_constants and declare_externals.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "state.h"
@@ -62,6 +63,14 @@ int list_equate_slots(const uint16_t** slots);
 // lookup_symbol_slot gives when that slot is a text equate. Valid after
 // list_equate_slots.
 int lookup_equate_slot(const char* name);
+// The bit of equate_lengths for a name of `length` characters.
+inline uint64_t equate_length_bit(size_t length) { return 1ull << (length < 63 ? length : 63); }
+// False when no listed equate's name begins with `first` and has `length`
+// characters: a word that is no equate is mostly known so, before it is
+// copied and hashed. Valid after list_equate_slots.
+inline bool may_be_equate_name(char first, size_t length) {
+    return symbol_indexes.equate_first_characters[(unsigned char)first] && (symbol_indexes.equate_lengths & equate_length_bit(length));
+}
 // True when a name is a plain word: upper-case letters, digits, '.', '@' and
 // '_' only. Such a name occurs in a text only as a whole word.
 bool is_plain_word(const char* name);

@@ -9,6 +9,3 @@ bool tokenize_line(bool fold);
 
 // True when token field `field` reads exactly `text`.
 bool field_is(int field, const char* text);
-
-// Puts the state of the tokenizer back to its start (the run's reset calls it).
-void reset_tokenizer_state();

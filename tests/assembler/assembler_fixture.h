@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver.h"
+#include "list_writer.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -25,8 +26,10 @@ protected:
         free_working_blocks();
         reset_assembler_state();
     }
-    // The whole content of a temporary file written so far.
+    // The whole content of a temporary file written so far (for the listing
+    // file, with the text its writer still holds).
     static std::string contents(FILE* f) {
+        if (f == run_state.list_file) flush_list_output();
         fflush(f);
         long end = ftell(f);
         std::string s((size_t)end, '\0');

@@ -8,6 +8,7 @@
 
 #include "directives.h"
 #include "driver.h"
+#include "keywords.h"
 #include "mnemonic_table.h"
 #include "state.h"
 
@@ -20,6 +21,8 @@ protected:
         memset(run_state.token_fields, 0, sizeof run_state.token_fields);
         int field = 2;
         for (const char* text : operands) snprintf(run_state.token_fields[field++], TOKEN_FIELD_SIZE, "%s", text);
+        run_state.token_fields_used = TOKEN_FIELD_COUNT;
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f) recode_token_field(f);
     }
 };
 

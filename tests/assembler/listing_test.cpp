@@ -24,6 +24,7 @@ protected:
         pass_state.code_counter = counter;
         run_state.include_stack[0].line = line;
         snprintf(run_state.line_text, sizeof run_state.line_text, "%s", text);
+        flush_list_output();
         long before = ftell(run_state.list_file);
         flush_code_buffer();
         std::string all = contents(run_state.list_file);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver.h"
+#include "keywords.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -47,11 +48,14 @@ class OperandFixture : public ::testing::Test {
     // Whether the console shows error (or diagnostic) `number`, e.g. "3Eh".
     bool reported(const char* number) { return console().find(number) != std::string::npos; }
 
-    // Clears the token fields and fills fields 0, 1, 2 ... with `fields`.
+    // Clears the token fields and fills fields 0, 1, 2 ... with `fields`,
+    // with their keyword codes, as the tokenizer leaves them.
     static void set_fields(std::initializer_list<const char*> fields) {
         memset(run_state.token_fields, 0, sizeof run_state.token_fields);
         int i = 0;
         for (const char* field : fields) strcpy(run_state.token_fields[i++], field);
+        run_state.token_fields_used = TOKEN_FIELD_COUNT;
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f) recode_token_field(f);
     }
 
     // Defines a near label in pass 1, as the driver does.

@@ -39,7 +39,6 @@ protected:
         // Failure messages went into the capture too: show them.
         std::string rest = testing::internal::GetCapturedStdout();
         if (HasFailure()) fputs(rest.c_str(), stderr);
-        if (source) fclose(source);
         reset_assembler_state();
     }
 
@@ -73,10 +72,10 @@ protected:
 
     // Makes `text` the rest of the source file, as read_source_line sees it.
     void source_follows(const std::string& text) {
-        if (source) fclose(source);
         body = text;
-        source = fmemopen(body.data(), body.size(), "r");
-        run_state.include_stack[0].file = source;
+        run_state.include_stack[0].text = body.data();
+        run_state.include_stack[0].size = body.size();
+        run_state.include_stack[0].next = 0;
     }
 
     // Runs STRUCT on "<name> STRUCT" followed by `text`, in pass 1.
@@ -89,7 +88,6 @@ protected:
         define_struct();
     }
 
-    FILE* source = nullptr;
     std::string body;
 };
 

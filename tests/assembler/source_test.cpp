@@ -12,17 +12,17 @@ namespace {
 class SourceTest : public AssemblerTest {
 protected:
     void TearDown() override {
-        if (run_state.include_stack[0].file) fclose(run_state.include_stack[0].file);
-        run_state.include_stack[0].file = nullptr;
+        run_state.include_stack[0].text = nullptr;
         AssemblerTest::TearDown();
     }
     void open_text(const std::string& text) {
-        FILE* f = tmpfile();
-        fwrite(text.data(), 1, text.size(), f);
-        rewind(f);
-        run_state.include_stack[0].file = f;
+        body = text;
+        run_state.include_stack[0].text = body.data();
+        run_state.include_stack[0].size = body.size();
+        run_state.include_stack[0].next = 0;
         run_state.include_stack[0].line = 0;
     }
+    std::string body;
     struct Line {
         std::string text;
         int number;
@@ -62,6 +62,17 @@ TEST_F(SourceTest, SplitsPhysicalLinesLongerThanTheBuffer) {
     EXPECT_EQ(lines[1].number, 2);
     EXPECT_EQ(symbol_state.symbol_table[SLOT_LINE].value, 2);
     EXPECT_EQ(symbol_state.symbol_table[SLOT_PCT_LINE].value, 2);
+}
+
+// A line of exactly the buffer's length ends there: its line end is read
+// as an empty line of its own, which counts. A CR inside a line is dropped.
+TEST_F(SourceTest, LinesAtTheBufferLength) {
+    using L = std::vector<Line>;
+    const std::string full(4095, 'x'), short_one(4094, 'y');
+    EXPECT_EQ(read_all(full + "\nnext\n"), (L{{full, 1}, {"next", 3}}));
+    EXPECT_EQ(read_all(short_one + "\nnext\n"), (L{{short_one, 1}, {"next", 2}}));
+    EXPECT_EQ(read_all(short_one + "\r\r\nnext"), (L{{short_one, 1}, {"next", 2}}));
+    EXPECT_EQ(read_all("a\rb\n"), (L{{"ab", 1}}));
 }
 
 TEST_F(SourceTest, EmptyLinesGiveAddressLinesInTheFinalPassListing) {

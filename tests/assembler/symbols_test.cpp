@@ -5,6 +5,7 @@
 
 #include "assembler_fixture.h"
 #include "driver.h"
+#include "keywords.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ protected:
         strcpy(run_state.token_fields[1], mnemonic);
         strcpy(run_state.token_fields[2], op1);
         strcpy(run_state.token_fields[3], op2);
+        run_state.token_fields_used = TOKEN_FIELD_COUNT;
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f) recode_token_field(f);
     }
     std::string equate(const char* name) {
         int slot = lookup_symbol_slot(name);

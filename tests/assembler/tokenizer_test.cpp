@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembler_fixture.h"
+#include "keywords.h"
 #include "optimizer.h"
 #include "tokenizer.h"
 
@@ -270,6 +271,37 @@ TEST_F(TokenizerTest, OptimizerLeavesOtherFormsAlone) {
     tokenize(" PUSH AX");
     optimize_line();
     EXPECT_STREQ(run_state.token_fields[1], "PUSH");
+}
+
+// Every field in use carries the code of its own text, whatever moved,
+// folded, substituted or rewrote it; the code table gives each keyword its
+// code and nothing else a code.
+TEST_F(TokenizerTest, FieldsCarryTheCodesOfTheirTexts) {
+    auto codes_agree = [](const char* line) {
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f)
+            if (run_state.token_keywords[f] != keyword_code(run_state.token_fields[f])) {
+                ADD_FAILURE() << line << ": field " << f << " '" << run_state.token_fields[f] << "'";
+                return;
+            }
+    };
+    define_predefined_equate("K", "OFFSET");
+    define_predefined_equate("_E", "EQU");
+    const char* const lines[] = {
+        "X EQU 5",        " X EQU 5",        "LBL: ENDP",          " MOV AX,OFFSET LBL", " MOV AX,K LBL",
+        "Y _E 3",         " JMP SHORT X",    " MOV WORD [BX],LOW X", "COMMENT *",        " .END START",
+        "INCBIN 'A.BIN'", " DW %DATA,%CODE", "P PROC FAR",         " MOV AX,0",         " SUB BX,1",
+    };
+    for (const char* line : lines) {
+        tokenize(line);
+        codes_agree(line);
+        optimize_line();
+        codes_agree(line);
+    }
+    EXPECT_EQ(keyword_code("OFFSET"), Keyword::OFFSET);
+    EXPECT_EQ(keyword_code(".END"), Keyword::END);
+    EXPECT_EQ(keyword_code("%STACK"), Keyword::SEG_STACK);
+    for (const char* other : {"", "OFFSETS", "OFFSE", "offset", "END", ".ENDIF", "LOWX", "S", "%"})
+        EXPECT_EQ(keyword_code(other), Keyword::NONE) << other;
 }
 
 // Lines of arbitrary bytes drawn from the characters the rules act on, up to
