@@ -21,12 +21,15 @@ if [ -n "$need" ]; then
 fi
 
 jobs=$(nproc 2>/dev/null || echo 4)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Tests on and warnings as errors in both trees (build.sh may have configured
+# build/ without tests).
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=ON -DQV_WERROR=ON >/dev/null
 cmake --build build -j "$jobs"
-cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON >/dev/null
+cmake -S . -B build-san -DCMAKE_BUILD_TYPE=Debug -DQV_SANITIZE=ON -DQV_TESTS=ON -DQV_WERROR=ON >/dev/null
 cmake --build build-san -j "$jobs"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir build --output-on-failure -j "$jobs"
-ctest --test-dir build-san --output-on-failure -j "$jobs"
+# A tree without tests fails instead of passing with none run.
+ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+ctest --test-dir build-san --output-on-failure --no-tests=error -j "$jobs"

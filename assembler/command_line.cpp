@@ -12,11 +12,25 @@
 #include <cstring>
 
 #include "errors.h"
+#include "keywords.h"
 #include "messages.h"
 #include "platform.h"
 #include "source.h"
 #include "state.h"
 #include "symbols.h"
+
+namespace {
+
+// The state of the argument reader that no other module reads, reset by reset_argument_state.
+struct ArgumentState {
+    int response_depth = 0;       // response files being read, one inside the other
+    int response_files_read = 0;  // response files read in this reading of the arguments
+};
+ArgumentState argument_state;
+
+}  // namespace
+
+void reset_argument_state() { argument_state = ArgumentState{}; }
 
 namespace {
 
@@ -94,16 +108,16 @@ bool read_response_file(const char* name, char* store, char** words, int* count)
     return true;
 }
 
-bool has_dot(const char* name) { return strchr(name, '.') != nullptr; }
+bool has_extension(const char* name) { return name[extension_start(name)] != '\0'; }
 
-// `from` up to its first '.', followed by `extension` (when not null).
+// `from` without its extension, followed by `extension` (when not null).
 void derive_name(char* to, const char* from, const char* extension) {
-    size_t n = strcspn(from, ".");
+    size_t n = extension_start(from);
     snprintf(to, FILE_NAME_SIZE, "%.*s%s", (int)n, from, extension ? extension : "");
 }
 
 void append_extension(char* name, const char* extension) {
-    if (has_dot(name)) return;
+    if (has_extension(name)) return;
     size_t n = strlen(name);
     snprintf(name + n, FILE_NAME_SIZE - n, "%s", extension);
 }
@@ -117,29 +131,29 @@ bool same_file(const char* a, const char* b) {
 
 // The checks at the end of every argument list.
 int finish_list() {
-    if (source_name[0] == '\0') {
+    if (run_options.source_name[0] == '\0') {
         fputs(help_text, stdout);
         return 1;
     }
-    if (target_name[0] != '\0') {
-        if (current_pass == 1) target_named = true;
+    if (run_options.target_name[0] != '\0') {
+        if (run_state.current_pass == PASS_1) run_options.target_named = true;
     } else {
-        derive_name(target_name, source_name, nullptr);
+        derive_name(run_options.target_name, run_options.source_name, nullptr);
     }
-    if (list_name[0] == '\0') derive_name(list_name, source_name, ".lst");
-    append_extension(source_name, ".asm");
-    append_extension(target_name, ".com");
-    append_extension(list_name, ".lst");
-    make_full_path(source_name, FILE_NAME_SIZE);
-    if (same_file(source_name, target_name)) {
+    if (run_options.list_name[0] == '\0') derive_name(run_options.list_name, run_options.source_name, ".lst");
+    append_extension(run_options.source_name, ".asm");
+    append_extension(run_options.target_name, ".com");
+    append_extension(run_options.list_name, ".lst");
+    make_full_path(run_options.source_name, FILE_NAME_SIZE);
+    if (same_file(run_options.source_name, run_options.target_name)) {
         fputs(msg_source_is_target, stdout);
         return 1;
     }
-    if (same_file(source_name, list_name)) {
+    if (same_file(run_options.source_name, run_options.list_name)) {
         fputs(msg_source_is_list, stdout);
         return 1;
     }
-    if (same_file(target_name, list_name)) {
+    if (same_file(run_options.target_name, run_options.list_name)) {
         fputs(msg_target_is_list, stdout);
         return 1;
     }
@@ -155,7 +169,7 @@ void copy_braced_path(const char* word, char* to, size_t size) {
 
 // /Dname: a text equate with the text 1 (pass 1 only).
 void define_command_line_equate(const char* word) {
-    if (current_pass != 1) return;
+    if (run_state.current_pass != PASS_1) return;
     char name[TOKEN_FIELD_SIZE];
     snprintf(name, sizeof name, "%s", word + 2);
     for (char* c = name; *c; ++c) *c = (char)toupper((unsigned char)*c);
@@ -170,11 +184,11 @@ void define_command_line_equate(const char* word) {
 // One option word; 1 when the run must stop.
 int read_option(const char* word) {
     switch (word[1]) {
-        case '1': pass1_only = true; break;
-        case 'a': alpha_order = true; break;
-        case 'A': abort_on_key = true; break;
-        case 'b': bell_on_errors = true; break;
-        case 'd': no_diagnostics = true; break;
+        case '1': run_options.pass1_only = true; break;
+        case 'a': pass_switches.alpha_order = true; break;
+        case 'A': run_options.abort_on_key = true; break;
+        case 'b': run_options.bell_on_errors = true; break;
+        case 'd': pass_switches.no_diagnostics = true; break;
         case 'D': define_command_line_equate(word); break;
         case 'h':
         case '?': fputs(help_text, stdout); return 1;
@@ -183,8 +197,8 @@ int read_option(const char* word) {
                 fputs(msg_bad_include_path, stdout);
                 return 1;
             }
-            copy_braced_path(word, include_path, sizeof include_path);
-            include_path_given = true;
+            copy_braced_path(word, run_options.include_path, sizeof run_options.include_path);
+            run_options.include_path_given = true;
             break;
         case 'L': {
             if (word[2] != '{') {
@@ -195,27 +209,27 @@ int read_option(const char* word) {
             copy_braced_path(word, path, sizeof path);
             size_t n = strlen(path);
             bool needs_slash = n == 0 || (path[n - 1] != '\\' && path[n - 1] != '/');
-            if (n + (needs_slash ? 1 : 0) + 1 > sizeof library_path) {
+            if (n + (needs_slash ? 1 : 0) + 1 > sizeof run_options.library_path) {
                 fputs(msg_bad_library_path, stdout);
                 return 1;
             }
-            memcpy(library_path, path, n);
-            if (needs_slash) library_path[n++] = '\\';
-            library_path[n] = '\0';
-            library_path_given = true;
+            memcpy(run_options.library_path, path, n);
+            if (needs_slash) run_options.library_path[n++] = '\\';
+            run_options.library_path[n] = '\0';
+            run_options.library_path_given = true;
             break;
         }
-        case 'j': jumps_enabled = true; break;
-        case 'o': optimize_enabled = true; break;
-        case 's': syntax_only = true; break;
+        case 'j': pass_switches.jumps_enabled = true; break;
+        case 'o': pass_switches.optimize_enabled = true; break;
+        case 's': run_options.syntax_only = true; break;
         case 'u':
-            if (word[2] == ':' && strchr(word + 3, 't')) show_elapsed_time = true;
+            if (word[2] == ':' && strchr(word + 3, 't')) run_options.show_elapsed_time = true;
             break;
         case 'v': fputs(version_text, stdout); return 1;
-        case 'V': verbose = true; break;
-        case 'x': listing_requested = true; listing_brief = true; break;
-        case 'X': listing_requested = true; listing_brief = false; break;
-        case 'z': no_shift_diagnostics = true; break;
+        case 'V': run_options.verbose = true; break;
+        case 'x': run_options.listing_requested = true; run_options.listing_brief = true; break;
+        case 'X': run_options.listing_requested = true; run_options.listing_brief = false; break;
+        case 'z': run_options.no_shift_diagnostics = true; break;
         default: break;
     }
     return 0;
@@ -223,14 +237,14 @@ int read_option(const char* word) {
 
 // A response file: its words are read as an argument list of their own.
 int read_response(const char* name, int* names_taken) {
-    if (response_depth >= MAX_RESPONSE_DEPTH || response_files_read >= MAX_RESPONSE_FILES) {
+    if (argument_state.response_depth >= MAX_RESPONSE_DEPTH || argument_state.response_files_read >= MAX_RESPONSE_FILES) {
         // Response files naming each other (or the QVASM value naming one)
         // would never end; files naming several others would take a time
         // that grows with the power of the depth.
         report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
         return 0;
     }
-    ++response_files_read;
+    ++argument_state.response_files_read;
     char store[RESPONSE_BYTES];
     char* words[RESPONSE_WORDS + 1];
     int count = 0;
@@ -238,13 +252,13 @@ int read_response(const char* name, int* names_taken) {
         report_error(PASS_SEL_FIRST | ERR_SCRIPT_NOT_FOUND);
         return 0;
     }
-    ++response_depth;
+    ++argument_state.response_depth;
     // read_list reads words[1]..words[count].
     char* list[RESPONSE_WORDS + 2];
     list[0] = nullptr;
     for (int i = 0; i < count; ++i) list[i + 1] = words[i];
     int result = read_list(count, list, names_taken);
-    --response_depth;
+    --argument_state.response_depth;
     return result;
 }
 
@@ -258,7 +272,7 @@ int read_word(const char* word, int* names_taken) {
             ++*names_taken;
             return 0;
         }
-        char* names[3] = {source_name, target_name, list_name};
+        char* names[3] = {run_options.source_name, run_options.target_name, run_options.list_name};
         copy_name(names[*names_taken], word);
         ++*names_taken;
     }
@@ -287,18 +301,25 @@ int read_list(int count, char** words, int* names_taken) {
 
 }  // namespace
 
+size_t extension_start(const char* name) {
+    size_t component = 0;
+    for (size_t i = 0; name[i] != '\0'; i++)
+        if (name[i] == '/' || name[i] == '\\') component = i + 1;
+    return component + strcspn(name + component, ".");
+}
+
 int parse_command_line(int count, char** words, int names_taken) {
-    response_files_read = 0;
+    argument_state.response_files_read = 0;
     return read_list(count, words, &names_taken);
 }
 
 bool set_target_name() {
-    if (strcmp(token_fields[0], "OUTFILE") != 0) return false;
-    if (target_named) {
+    if (!field_is(0, Keyword::OUTFILE)) return false;
+    if (run_options.target_named) {
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_TARGET_NAMED);
         return true;
     }
-    const char* field = token_fields[1];
+    const char* field = run_state.token_fields[1];
     size_t n = strlen(field);
     if (n < 3 || n >= (size_t)FILE_NAME_SIZE) {
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_TARGET_FILE);
@@ -311,10 +332,10 @@ bool set_target_name() {
     name[len] = '\0';
     // Writing the target over the source (read now, deleted on errors) or the
     // listing would destroy them.
-    if (same_file(name, source_name) || same_file(name, list_name)) {
+    if (same_file(name, run_options.source_name) || same_file(name, run_options.list_name)) {
         report_error(PASS_SEL_FINAL | ERR_TARGET_IS_SOURCE);
         return true;
     }
-    copy_name(target_name, name);
+    copy_name(run_options.target_name, name);
     return true;
 }

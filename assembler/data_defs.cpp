@@ -14,24 +14,12 @@
 #include <cctype>
 #include <cstring>
 
-#include "directives.h"
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "omf.h"
 #include "operands.h"
-#include "source.h"
 #include "state.h"
-#include "statement.h"
-#include "tokenizer.h"
-
-// The errors of this file and the passes they are reported in.
-constexpr ErrorCode ILLEGAL_SIZE = ERR_ILLEGAL_SIZE;           // every pass
-constexpr ErrorCode TYPE_ILLEGAL = ERR_TYPE_ILLEGAL;           // every pass
-constexpr ErrorCode OPERAND_EXPECTED = ERR_OPERAND_EXPECTED;   // every pass
-constexpr ErrorCode DUP_COUNT_ZERO = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_DUP_COUNT_ZERO;
-constexpr ErrorCode BAD_DUP = PASS_SEL_FINAL | ERR_DUP_VALUE;
-constexpr ErrorCode FIXUP_IN_COM = PASS_SEL_FINAL | ERR_NOT_IN_COM;
 
 // Which operands a directive tests against its range before writing.
 enum RangeTest : uint8_t {
@@ -89,9 +77,9 @@ static int segment_fixup_kind(const char* text) {
 // item that the operand fills: the object module gets a fixup for that very
 // word. A .COM image has no segments to fix up: 7Ah.
 static void place_segment_fixup(uint32_t address, int kind) {
-    if (current_pass != 255) return;
-    if (memory_model != 1) {
-        report_error(FIXUP_IN_COM);
+    if (run_state.current_pass != PASS_FINAL) return;
+    if (object_state.memory_model != MODEL_SMALL) {
+        report_error(PASS_SEL_FINAL | ERR_NOT_IN_COM);
         return;
     }
     add_segment_fixup(address, static_cast<uint8_t>(kind));
@@ -104,12 +92,17 @@ static bool in_range(const DataForm& form, int64_t value) {
 // Writes `count` low bytes of value, then zeros up to size; counter + size.
 static void write_item(uint64_t value, int count, int size) {
     for (int i = 0; i < size; i++) emit_byte(i < count ? static_cast<uint8_t>(value >> (8 * i)) : 0);
-    *current_counter += static_cast<uint32_t>(size);
+    *pass_switches.current_counter += static_cast<uint32_t>(size);
 }
 
 // Each character of `text`, one item each.
 static void write_characters(const char* text, size_t length, int size) {
     for (size_t i = 0; i < length; i++) write_item(static_cast<uint8_t>(text[i]), 1, size);
+}
+
+// A quoted field ends with its opening quote unless the line ended inside it.
+static bool is_closed_quote(const char* text, size_t length) {
+    return length >= 2 && text[length - 1] == text[0];
 }
 
 static int real_index(OperandClass type) {
@@ -122,58 +115,66 @@ static int real_index(OperandClass type) {
 // Writes one evaluated operand of `field`. False: a range error that stops
 // the directive.
 static bool write_operand(const DataForm& form, int field) {
-    const char* text = token_fields[field];
+    const char* text = run_state.token_fields[field];
     // The fixups of a data line are its own: a byte holds no segment, a
     // wider item gets the fixup on its first word.
     int fixup = segment_fixup_kind(text);
-    if (fixup >= 0) segment_fixup_placed = true;
-    if (form.range_test == RANGE_EVERY && !in_range(form, expr_value)) {
-        report_error(ILLEGAL_SIZE);
+    if (fixup >= 0) line_state.segment_fixup_placed = true;
+    if (form.range_test == RANGE_EVERY && !in_range(form, run_state.expr_value)) {
+        report_error(ERR_ILLEGAL_SIZE);
         return false;
     }
-    int real = real_index(expr_type);
+    // A byte cannot hold an external's address.
+    if (form.item_size == 1 && refuse_external_byte(run_state.expr_ref)) return true;
+    int real = real_index(run_state.expr_type);
     if (real >= 0 && form.reals[real] != REAL_AS_INTEGER) {
         if (form.reals[real] == REAL_REFUSED) {
-            report_error(ILLEGAL_SIZE);
-            *current_counter += form.item_size;
+            report_error(ERR_ILLEGAL_SIZE);
+            *pass_switches.current_counter += form.item_size;
             return true;
         }
         int real_size = (real == 0) ? 4 : (real == 1) ? 8 : 10;
-        for (int i = 0; i < form.item_size; i++) emit_byte(i < real_size ? float_immediate[i] : 0);
-        *current_counter += form.item_size;
+        for (int i = 0; i < form.item_size; i++) emit_byte(i < real_size ? run_state.float_immediate[i] : 0);
+        *pass_switches.current_counter += form.item_size;
         return true;
     }
-    bool integer = form.needs_imm8 ? (expr_type & CLASS_IMM8) != 0 : (expr_type & (CLASS_IMM | CLASS_MEM)) != 0;
+    bool integer = form.needs_imm8 ? (run_state.expr_type & CLASS_IMM8) != 0 : (run_state.expr_type & (CLASS_IMM | CLASS_MEM)) != 0;
     if (integer) {
-        if (form.range_test == RANGE_INTEGERS && !in_range(form, expr_value)) {
-            report_error(ILLEGAL_SIZE);
+        if (form.range_test == RANGE_INTEGERS && !in_range(form, run_state.expr_value)) {
+            report_error(ERR_ILLEGAL_SIZE);
             return false;
         }
-        if (fixup >= 0 && form.item_size >= 2) place_segment_fixup(*current_counter, fixup);
-        write_item(static_cast<uint64_t>(expr_value), form.value_bytes, form.item_size);
+        if (fixup >= 0 && form.item_size >= 2) place_segment_fixup(*pass_switches.current_counter, fixup);
+        add_item_fixup(*pass_switches.current_counter, form.item_size, run_state.expr_ref);
+        write_item(static_cast<uint64_t>(run_state.expr_value), form.value_bytes, form.item_size);
         return true;
     }
     if (form.takes_file_name && is_file_keyword(text)) {
-        const char* name = include_stack[include_depth].name;
+        const char* name = run_state.include_stack[pass_state.include_depth].name;
         write_characters(name, strlen(name), form.item_size);
         return true;
     }
     if (text[0] == '\'' || text[0] == '"') {
         size_t length = strlen(text);
-        if (length >= 2) write_characters(text + 1, length - 2, form.item_size);
+        if (!is_closed_quote(text, length)) {
+            // The line ended inside the text: nothing is placed for it.
+            report_error(PASS_SEL_FINAL | ERR_UNEXPECTED_END_OF_LINE);
+            return true;
+        }
+        write_characters(text + 1, length - 2, form.item_size);
     }
     return true;
 }
 
 // The walk over the operand fields shared by DB .. DT.
 static void define_items(const DataForm& form) {
-    if (token_fields[2][0] == '\0') {
-        report_error(OPERAND_EXPECTED);
+    if (run_state.token_fields[2][0] == '\0') {
+        report_error(ERR_OPERAND_EXPECTED);
         return;
     }
-    for (int field = 2; field < TOKEN_FIELD_COUNT && token_fields[field][0] != '\0'; field++) {
+    for (int field = 2; field < TOKEN_FIELD_COUNT && run_state.token_fields[field][0] != '\0'; field++) {
         if (!evaluate_directive_operand(field, true)) {
-            report_error(TYPE_ILLEGAL);
+            report_error(ERR_TYPE_ILLEGAL);
             continue;
         }
         if (!write_operand(form, field)) return;
@@ -197,27 +198,27 @@ int dup_item_size(int64_t value) {
 }
 
 void define_dup_block() {
-    if (op1_value == 0) report_error(DUP_COUNT_ZERO);
-    int64_t value = (op2_type == CLASS_NONE) ? 0 : op2_value;
+    if (run_state.op1_value == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_DUP_COUNT_ZERO);
+    int64_t value = (run_state.op2_type == CLASS_NONE) ? 0 : run_state.op2_value;
     int size = dup_item_size(value);
     // The count is tested, advanced and written as the same 64-bit number.
-    uint64_t count = static_cast<uint64_t>(op1_value);
+    uint64_t count = static_cast<uint64_t>(run_state.op1_value);
     if (size == 0 || count > DUP_COUNT_LIMIT) {
-        report_error(BAD_DUP);
+        report_error(PASS_SEL_FINAL | ERR_DUP_VALUE);
         return;
     }
-    *current_counter += static_cast<uint32_t>(count * static_cast<uint64_t>(size));
-    if (token_fields[3][0] == '?') {
-        dup_uninit_mark = *current_counter;
+    *pass_switches.current_counter += static_cast<uint32_t>(count * static_cast<uint64_t>(size));
+    if (run_state.token_fields[3][0] == '?') {
+        run_state.dup_uninit_mark = *pass_switches.current_counter;
         // An object module can leave the block out: the bytes after it go
         // into a new record that starts at their own address.
-        if (current_pass == 255 && memory_model == 1 && ledata_record_open()) {
-            uint8_t segment_index = (current_counter == &data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
-            open_ledata_record(segment_index, *current_counter);
+        if (run_state.current_pass == PASS_FINAL && object_state.memory_model == MODEL_SMALL && ledata_record_open()) {
+            uint8_t segment_index = (pass_switches.current_counter == &pass_state.data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+            open_ledata_record(segment_index, *pass_switches.current_counter);
         }
         return;
     }
-    if (current_pass != 255) return;
+    if (run_state.current_pass != PASS_FINAL) return;
     for (uint64_t i = 0; i < count; i++) {
         for (int b = 0; b < size; b++) emit_byte(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * b)));
     }

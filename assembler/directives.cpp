@@ -13,30 +13,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "data_defs.h"
+#include "encoder.h"
 #include "errors.h"
-#include "listing.h"
 #include "literals.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
 #include "procs_structs.h"
 #include "segments.h"
-#include "source.h"
 #include "state.h"
-#include "statement.h"
-#include "tokenizer.h"
-
-// ---- operands read again ----
-
-bool evaluate_directive_operand(int field, bool data_context) {
-    if ((field == 2 || field == 3) && (operand_keyword_fields & (1u << field))) {
-        expr_type = (field == 2) ? op1_type : op2_type;
-        expr_value = (field == 2) ? op1_value : op2_value;
-        return true;
-    }
-    return evaluate_operand(token_fields[field], field, data_context);
-}
 
 // ---- processor levels ----
 
@@ -67,25 +54,25 @@ uint16_t apply_cpu_directive(uint8_t kind, uint16_t old_mask) {
     return old_mask;
 }
 
-static void set_cpu_level(uint8_t kind) { cpu_mask = apply_cpu_directive(kind, cpu_mask); }
+static void set_cpu_level(uint8_t kind) { pass_switches.cpu_mask = apply_cpu_directive(kind, pass_switches.cpu_mask); }
 
 // ---- mode directives ----
 
 static void set_diagnostics_mode() {
-    diag_seen = true;
-    no_diagnostics = (op1_value == 0);
+    run_state.diag_seen = true;
+    pass_switches.no_diagnostics = (run_state.op1_value == 0);
 }
 
-static void enable_optimizer() { optimize_enabled = true; }
-static void disable_optimizer() { optimize_enabled = false; }
-static void enable_jumps() { jumps_enabled = true; }
-static void enable_alpha_order() { alpha_order = true; }
-static void enter_protected_mode() { pmode = true; }
-static void enter_real_mode() { pmode = false; }
+static void enable_optimizer() { pass_switches.optimize_enabled = true; }
+static void disable_optimizer() { pass_switches.optimize_enabled = false; }
+static void enable_jumps() { pass_switches.jumps_enabled = true; }
+static void enable_alpha_order() { pass_switches.alpha_order = true; }
+static void enter_protected_mode() { pass_switches.pmode = true; }
+static void enter_real_mode() { pass_switches.pmode = false; }
 
 static void emit_size_prefix(uint8_t prefix) {
     emit_byte(prefix);
-    *current_counter += 1;
+    *pass_switches.current_counter += 1;
 }
 static void emit_address_size_prefix() { emit_size_prefix(0x67); }
 static void emit_operand_size_prefix() { emit_size_prefix(0x66); }
@@ -94,30 +81,30 @@ static void emit_operand_size_prefix() { emit_size_prefix(0x66); }
 // operand is missing; an operand outside -128..127 changes nothing.
 static void set_popad_workaround() {
     evaluate_directive_operand(2, false);
-    if (expr_type & CLASS_SIMM8) {
-        popad_workaround = (expr_value > 0);
-    } else if (expr_type == CLASS_NONE) {
-        popad_workaround = true;
-        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | DIAG_POPADBUG_NO_OPERAND);
+    if (run_state.expr_type & CLASS_SIMM8) {
+        pass_switches.popad_workaround = (run_state.expr_value > 0);
+    } else if (run_state.expr_type == CLASS_NONE) {
+        pass_switches.popad_workaround = true;
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_POPADBUG_NO_OPERAND);
     }
 }
 
 // .LIST n: on (when a listing was asked for) for a nonzero integer literal,
 // off for the literal 0 and for anything that is no integer literal.
 static void set_listing_mode() {
-    if (!parse_integer_literal(token_fields[2]) || expr_value == 0) {
-        listing_active = false;
-    } else if (listing_requested) {
-        listing_active = true;
+    if (!parse_integer_literal(run_state.token_fields[2]) || run_state.expr_value == 0) {
+        run_state.listing_active = false;
+    } else if (run_options.listing_requested) {
+        run_state.listing_active = true;
     }
 }
 
 // ---- messages ----
 
 void print_user_message(bool is_out) {
-    if (static_cast<uint8_t>(op1_value) != current_pass) return;
+    if (static_cast<uint8_t>(run_state.op1_value) != run_state.current_pass) return;
     char text[TOKEN_FIELD_SIZE];
-    const char* field = token_fields[3];
+    const char* field = run_state.token_fields[3];
     size_t length = strlen(field);
     if (length == 0) {
         snprintf(text, sizeof text, "%s", user_message_missing);
@@ -130,19 +117,19 @@ void print_user_message(bool is_out) {
         printf(user_message_format, text);
         return;
     }
-    const SourceFileEntry& file = include_stack[include_depth];
+    const SourceFileEntry& file = run_state.include_stack[pass_state.include_depth];
     printf(user_error_format, file.name, static_cast<int>(file.line), ERR_USER_ERROR, text);
-    error_count++;
+    pass_state.error_count++;
 }
 
 void print_operand_values() {
-    printf(print_pass_format, static_cast<int>(current_pass));
-    for (int field = 2; field < TOKEN_FIELD_COUNT && token_fields[field][0] != '\0'; field++) {
+    printf(print_pass_format, static_cast<int>(run_state.current_pass));
+    for (int field = 2; field < TOKEN_FIELD_COUNT && run_state.token_fields[field][0] != '\0'; field++) {
         evaluate_directive_operand(field, false);
-        if (expr_type & CLASS_IMM) {
-            printf(print_value_format, static_cast<uint64_t>(expr_value), static_cast<int64_t>(expr_value));
+        if (run_state.expr_type & CLASS_IMM) {
+            printf(print_value_format, static_cast<uint64_t>(run_state.expr_value), static_cast<int64_t>(run_state.expr_value));
         } else {
-            printf(print_text_format, token_fields[field]);
+            printf(print_text_format, run_state.token_fields[field]);
         }
     }
 }
@@ -152,29 +139,29 @@ void set_module_title() {
     constexpr size_t TITLE_LIMIT = 64;
     char title[TITLE_LIMIT + 1];
     size_t length = 0;
-    const char* field = token_fields[2];
+    const char* field = run_state.token_fields[2];
     if (field[0] != '\0') {
         for (const char* p = field + 1; *p != '\0' && *p != '\'' && length < TITLE_LIMIT; p++) {
             title[length++] = *p;
         }
     }
     title[length] = '\0';
-    snprintf(module_name, sizeof module_name, "%s%s", prefix, title);
+    snprintf(object_state.module_name, sizeof object_state.module_name, "%s%s", prefix, title);
 }
 
 // ---- .PUBLIC ----
 
 void declare_publics() {
-    if (current_pass != 1) return;
-    if (memory_model != 1) {
+    if (run_state.current_pass != PASS_1) return;
+    if (object_state.memory_model != MODEL_SMALL) {
         report_error(PASS_SEL_FIRST | ERR_OBJ_ONLY);
         return;
     }
     bool added = false;
     for (int field = 2; field < TOKEN_FIELD_COUNT; field++) {
-        const char* name = token_fields[field];
+        const char* name = run_state.token_fields[field];
         if (name[0] == '\0') continue;
-        if (public_count >= PUBLIC_LIST_SIZE) {
+        if (object_state.public_count >= PUBLIC_LIST_SIZE) {
             report_error(PASS_SEL_FIRST | ERR_TOO_MANY_EXTERNALS);
             return;
         }
@@ -183,9 +170,9 @@ void declare_publics() {
             report_error(PASS_SEL_FIRST | ERR_EXTERNAL_TOO_LONG);
             return;
         }
-        memcpy(public_list[public_count].name, name, length + 1);
-        public_list[public_count].offset = 0;
-        public_count++;
+        memcpy(object_state.public_list[object_state.public_count].name, name, length + 1);
+        object_state.public_list[object_state.public_count].offset = 0;
+        object_state.public_count++;
         added = true;
     }
     if (!added) report_error(PASS_SEL_FIRST | ERR_MISSING_OPERAND);
@@ -196,7 +183,7 @@ void declare_publics() {
 static void align_to_word() { align_counter(2); }
 static void align_to_paragraph() { align_counter(16); }
 static void align_to_page() { align_counter(512); }
-static void align_to_operand() { align_counter(static_cast<uint32_t>(op1_value)); }
+static void align_to_operand() { align_counter(static_cast<uint32_t>(run_state.op1_value)); }
 static void set_origin_filled() { set_origin(true); }
 static void set_origin_unfilled() { set_origin(false); }
 static void print_out_message() { print_user_message(true); }
@@ -280,10 +267,9 @@ static const DirectiveHandler directive_handlers[] = {
 static_assert(sizeof directive_handlers / sizeof directive_handlers[0] == DIRECTIVE_KIND_COUNT,
               "one handler per DirectiveKind");
 
-
 void dispatch_directive(uint8_t kind) {
     if (kind >= DIRECTIVE_KIND_COUNT || directive_handlers[kind] == nullptr) {
-        report_error(INTERNAL_ERROR);
+        report_error(ERR_INTERNAL_ERROR);
         return;
     }
     directive_handlers[kind](kind);

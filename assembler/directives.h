@@ -38,10 +38,3 @@ void declare_publics();
 
 // %PRINT: the values of fields 2..127 on standard output, in both passes.
 void print_operand_values();
-
-// Evaluates operand field 2..127 for a directive that reads its operands
-// again. Fields 2 and 3 have already been evaluated by the statement
-// assembler; where a LOW, HIGH or OFFSET keyword stood there, it has been
-// consumed and the field holds its bare argument, so the statement's result
-// (op1/op2) is taken instead of evaluating the argument a second time.
-bool evaluate_directive_operand(int field, bool data_context);

@@ -1,16 +1,18 @@
-// driver.h: the assembler's entry, the two passes, the error reporter and
-// the end of a run.
+// driver.h: the assembler's entry, the two passes and the end of a run.
 #pragma once
 
 // Runs one assembly with the given arguments and returns the exit code. It
 // starts from reset_assembler_state(), so it may be called many times in one
 // process.
 int qvasm_main(int argc, char** argv);
+// The same without the reset, for the one run of a process: the records
+// start in their start state there, and a reset would write all their pages
+// (more than a megabyte) for nothing.
+int qvasm_process_main(int argc, char** argv);
 
-// Ends the run at once with `exit_code`: open files are closed and the
-// working blocks freed, nothing else is written. Used for a full name pool
-// and the user abort.
-[[noreturn]] void end_run(int exit_code);
+// Puts all state back to its start: the records of state.h and the state
+// each module keeps to itself.
+void reset_assembler_state();
 
 // /A: prints the abort message, reads the waiting key and ends with 255.
 [[noreturn]] void abort_on_keypress();
@@ -19,6 +21,3 @@ int qvasm_main(int argc, char** argv);
 // frees them again; qvasm_main does both, tests may call them directly.
 bool allocate_working_blocks();
 void free_working_blocks();
-
-// Reports a failed write of the target or the listing file (error 01h), once.
-void report_write_error();

@@ -46,16 +46,14 @@
 #include <cstring>
 
 #include "errors.h"
-#include "memory_operands.h"
-#include "operands.h"
+#include "literals.h"
+#include "messages.h"
+#include "omf.h"
+#include "struct_operands.h"
 #include "state.h"
 #include "symbols.h"
 
 namespace {
-
-constexpr ErrorCode DIAG_SHIFT_BY_ZERO = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x35;
-constexpr ErrorCode DIAG_XOR_BY_ZERO = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x36;
-constexpr ErrorCode ERROR_SYMBOL_MATH_IN_OBJ = PASS_SEL_FINAL | 0x37;
 
 constexpr int64_t UNDEFINED_PASS1_VALUE = 0x100;  // a name not yet defined, in pass 1
 // Deeper nesting of groups and prefix operators than any operand field can
@@ -129,6 +127,8 @@ struct ExprToken {
     uint8_t function_index;  // index into expr_function_names
     const char* name_begin;  // identifier text
     const char* name_end;
+    ValueRef ref;       // the label or external a value token stands for
+    int32_t ref_count;  // 1 for it, -1 for it negated, 0 for a number
 };
 
 constexpr int FUNCTION_COUNT = 14;
@@ -175,7 +175,7 @@ void free_block_chain(BlockChain* chain) {
 
 ExprToken* new_token(BlockChain* chain, uint8_t kind) {
     auto* token = static_cast<ExprToken*>(block_chain_alloc(chain, sizeof(ExprToken)));
-    if (token != nullptr) *token = ExprToken{nullptr, 0, 0.0, 0, kind, 0, nullptr, nullptr};
+    if (token != nullptr) *token = ExprToken{nullptr, 0, 0.0, 0, kind, 0, nullptr, nullptr, ValueRef{}, 0};
     return token;
 }
 
@@ -190,6 +190,10 @@ char* copy_text(BlockChain* chain, const char* begin, size_t length) {
 }
 
 // ---- characters and tokens ----
+
+uint8_t expr_char_class[256];   // character classes of the expression tokenizer
+bool expr_char_classes_built;   // expr_char_class has been filled (once per process)
+bool symbol_math_reported;      // 37h was given for the expression being evaluated (cleared by each)
 
 void init_expr_char_classes() {
     for (int c = 0; c < 256; ++c) {
@@ -363,7 +367,9 @@ uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* to
     if (name == nullptr) return EXPR_NO_MEMORY;
     if (find_symbol(name)) {
         token->kind = TOKEN_VALUE;
-        token->value = symbol_table[found_symbol].value;
+        token->value = symbol_state.symbol_table[symbol_state.found_symbol].value;
+        token->ref = symbol_value_ref(symbol_state.found_symbol);
+        token->ref_count = token->ref.kind != REF_NONE;
         *symbol_mark = true;
         return EXPR_OK;
     }
@@ -376,11 +382,11 @@ uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* to
         token->kind = TOKEN_UNRESOLVED;
         if (evaluate_sizeof(sizeof_text)) {
             token->kind = TOKEN_VALUE;
-            token->value = expr_value;
+            token->value = run_state.expr_value;
         }
         return EXPR_OK;
     }
-    if (current_pass == 1) {
+    if (run_state.current_pass == PASS_1) {
         token->kind = TOKEN_VALUE;
         token->value = UNDEFINED_PASS1_VALUE;
     } else {
@@ -425,7 +431,7 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
             continue;
         }
         ExprToken* token = &tokens[count];
-        *token = ExprToken{nullptr, 0, 0.0, 0, 0, 0, nullptr, nullptr};
+        *token = ExprToken{nullptr, 0, 0.0, 0, 0, 0, nullptr, nullptr, ValueRef{}, 0};
         switch (cls) {
         case CHAR_OPEN: case CHAR_CLOSE: case CHAR_PLUS: case CHAR_MINUS:
             token->kind = cls;
@@ -445,7 +451,9 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
             break;
         case CHAR_DOLLAR:
             token->kind = TOKEN_VALUE;
-            token->value = *current_counter;
+            token->value = *pass_switches.current_counter;
+            token->ref = location_value_ref();
+            token->ref_count = token->ref.kind != REF_NONE;
             ++p;
             break;
         case CHAR_QUESTION:
@@ -465,7 +473,10 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         last = token;
         ++count;
     }
-    if (operator_mark && symbol_mark && memory_model == 1) report_error(ERROR_SYMBOL_MATH_IN_OBJ);
+    if (operator_mark && symbol_mark && object_state.memory_model == MODEL_SMALL) {
+        report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
+        symbol_math_reported = true;
+    }
     *position = p;
     return EXPR_OK;
 }
@@ -513,11 +524,30 @@ double as_double(const ExprValue& v) {
 }
 
 ExprValue integer_value(int64_t v) {
-    return ExprValue{v, 0.0, 0};
+    return ExprValue{v, 0.0, 0, ValueRef{}, 0, false};
 }
 
 ExprValue real_value(double r) {
-    return ExprValue{0, r, 1};
+    return ExprValue{0, r, 1, ValueRef{}, 0, false};
+}
+
+// The address a result holds: a sum or difference keeps count of the
+// label's address (the difference of two labels of one segment is a plain
+// number); any other operator on an address leaves one that no fixup can
+// give.
+void combine_refs(uint8_t kind, const ExprValue& a, const ExprValue& b, ExprValue* result) {
+    result->ref = ValueRef{};
+    result->ref_count = 0;
+    result->ref_mixed = a.ref_mixed || b.ref_mixed;
+    if (a.ref_count == 0 && b.ref_count == 0) return;
+    bool same = a.ref_count == 0 || b.ref_count == 0 ||
+                (a.ref.kind == b.ref.kind && a.ref.index == b.ref.index);
+    if ((kind != TOKEN_ADD && kind != TOKEN_SUBTRACT) || !same) {
+        result->ref_mixed = true;
+        return;
+    }
+    result->ref = a.ref_count != 0 ? a.ref : b.ref;
+    result->ref_count = kind == TOKEN_ADD ? a.ref_count + b.ref_count : a.ref_count - b.ref_count;
 }
 
 // 64-bit arithmetic that wraps instead of overflowing.
@@ -563,8 +593,8 @@ bool compare(uint8_t kind, const ExprValue& a, const ExprValue& b) {
     }
 }
 
-// a = a op b.
-uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
+// a = a op b, the value alone.
+uint16_t apply_operator(uint8_t kind, ExprValue* a, const ExprValue& b) {
     const bool integers = !a->is_real && !b.is_real;
     switch (kind) {
     case TOKEN_ADD:
@@ -610,14 +640,14 @@ uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
         break;
     case TOKEN_XOR: {
         const int64_t y = as_integer(b);
-        if (y == 0) report_error(DIAG_XOR_BY_ZERO);
+        if (y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_XOR_BY_ZERO);
         *a = integer_value(as_integer(*a) ^ y);
         break;
     }
     case TOKEN_SHIFT_LEFT: case TOKEN_SHIFT_RIGHT: {
         const int64_t x = as_integer(*a);
         const int64_t y = as_integer(b);
-        if (x == 0 || y == 0) report_error(DIAG_SHIFT_BY_ZERO);
+        if (x == 0 || y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_SHIFT_BY_ZERO);
         const int count = static_cast<int>(y & 63);
         *a = integer_value(kind == TOKEN_SHIFT_LEFT ? wrap(static_cast<uint64_t>(x) << count)
                                                     : x >> count);
@@ -628,6 +658,17 @@ uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
         break;
     }
     return EXPR_OK;
+}
+
+// a = a op b, with the address the result holds.
+uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
+    ExprValue refs;
+    combine_refs(kind, *a, b, &refs);
+    const uint16_t code = apply_operator(kind, a, b);
+    a->ref = refs.ref;
+    a->ref_count = refs.ref_count;
+    a->ref_mixed = refs.ref_mixed;
+    return code;
 }
 
 double apply_function(uint8_t index, double x) {
@@ -651,11 +692,13 @@ double apply_function(uint8_t index, double x) {
 
 // v = op v for a prefix operator or a function.
 void apply_prefix(const ExprToken* op, ExprValue* v) {
+    const bool had_ref = v->ref_count != 0 || v->ref_mixed;
     switch (op->kind) {
     case TOKEN_NEGATE:
         if (v->is_real) v->real = -v->real;
         else v->value = negate_integer(v->value);
-        break;
+        v->ref_count = -v->ref_count;
+        return;
     case TOKEN_NOT:
         *v = integer_value(as_integer(*v) == 0);
         break;
@@ -666,6 +709,8 @@ void apply_prefix(const ExprToken* op, ExprValue* v) {
         *v = real_value(apply_function(op->function_index, as_double(*v)));
         break;
     }
+    // Not, complement and the functions of an address give no address.
+    v->ref_mixed = had_ref;
 }
 
 // ---- the rewrite pass ----
@@ -699,6 +744,7 @@ uint16_t rewrite_tokens(BlockChain* chain, ExprToken* head) {
             if (token->kind == TOKEN_VALUE) {
                 if (token->is_real) token->real = -token->real;
                 else token->value = negate_integer(token->value);
+                token->ref_count = -token->ref_count;
                 prev->kind = TOKEN_ADD;
             } else if (token->kind == TOKEN_OPEN) {
                 if (!insert_token(chain, prev, TOKEN_NEGATE)) return EXPR_NO_MEMORY;
@@ -731,7 +777,7 @@ uint16_t parse_primary(ExprParser* parser, ExprValue* result) {
     const ExprToken* token = parser->token;
     if (token == nullptr) return EXPR_SYNTAX_ERROR;
     if (token->kind == TOKEN_VALUE) {
-        *result = ExprValue{token->value, token->real, token->is_real};
+        *result = ExprValue{token->value, token->real, token->is_real, token->ref, token->ref_count, false};
         parser->token = token->next;
         return EXPR_OK;
     }
@@ -804,7 +850,8 @@ uint16_t reduce_expression(BlockChain* chain, ExprToken* list, ExprValue* result
 
 uint16_t evaluate_expression(const char* text, ExprValue* result) {
     if (!expr_char_classes_built) init_expr_char_classes();
-    *result = ExprValue{0, 0.0, 0};
+    *result = ExprValue{0, 0.0, 0, ValueRef{}, 0, false};
+    symbol_math_reported = false;
     BlockChain chain = new_block_chain();
     uint16_t code = EXPR_NO_MEMORY;
     const char* copy = copy_text(&chain, text, strlen(text));
@@ -820,15 +867,22 @@ uint16_t evaluate_expression(const char* text, ExprValue* result) {
 
 bool evaluate_paren_expression(const char* text) {
     if (text[0] != '(') return false;
-    expr_value = 0;
+    run_state.expr_value = 0;
     ExprValue result;
     const uint16_t code = evaluate_expression(text, &result);
     if (code != EXPR_OK) {
-        expr_value = 0;
+        run_state.expr_value = 0;
         report_error(code);
         return false;
     }
-    expr_value = result.is_real ? real_to_int32(result.real) : result.value;
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = result.is_real ? real_to_int32(result.real) : result.value;
+    run_state.expr_type = classify_immediate(run_state.expr_value);
+    // A label's or an external's address plus or minus a number needs a
+    // fixup; other uses of an address have none in the object module.
+    if (result.ref_count == 1 && !result.ref_mixed) {
+        run_state.expr_ref = result.ref;
+    } else if ((result.ref_count != 0 || result.ref_mixed) && !symbol_math_reported) {
+        report_error(PASS_SEL_FINAL | ERR_SYMBOL_MATH_IN_OBJ);
+    }
     return true;
 }

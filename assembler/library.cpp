@@ -16,22 +16,25 @@
 
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
 #include "messages.h"
 #include "platform.h"
-#include "segments.h"
 #include "state.h"
 
 namespace {
 
-constexpr ErrorCode ERR_LIBRARY_OPEN = 0x0A;
-constexpr ErrorCode ERR_LIBRARY_READ = 0x0B;
-constexpr ErrorCode ERR_NEEDS_HIGHER_CPU = 0x71;
-constexpr ErrorCode ERR_NOT_IN_LIBRARY = 0x7B;
-constexpr ErrorCode ERR_LIBRARY_FORMAT = 0x8C;
-constexpr ErrorCode ERR_LIBRARY_CHECK_BYTE = 0x8D;
-constexpr ErrorCode ERR_TOO_MANY_ROUTINES = 0x6E;  // too many public/externals
+// The state of the library reader that no other module reads, reset by reset_library_state.
+struct LibraryState {
+    bool library_open_reported = false;  // 0Ah was reported for a library file that did not open
+};
+LibraryState library_state;
+
+}  // namespace
+
+void reset_library_state() { library_state = LibraryState{}; }
+
+namespace {
 
 constexpr uint32_t COPY_PIECE = 0x7FFF;  // bytes read from the library at a time
 
@@ -64,8 +67,8 @@ FILE* try_library_name(const char* directory, size_t directory_length, bool add_
 // Opens the library file as the search order says, or prints why not.
 FILE* open_library_file() {
     char name[FILE_NAME_SIZE];
-    if (library_path_given) {
-        FILE* file = try_library_name(library_path, strlen(library_path), false, name);
+    if (run_options.library_path_given) {
+        FILE* file = try_library_name(run_options.library_path, strlen(run_options.library_path), false, name);
         if (!file) printf(msg_library_open_format, name);
         return file;
     }
@@ -125,7 +128,7 @@ uint16_t search_library(FILE* file, const char* name) {
             continue;
         }
         // A numeric comparison of the two levels, not a bit test.
-        if (header.cpu_level > cpu_mask) {
+        if (header.cpu_level > pass_switches.cpu_mask) {
             report_error(ERR_NEEDS_HIGHER_CPU);
             return 0;
         }
@@ -178,9 +181,9 @@ bool library_name_matches(const char* field, const char* name) {
 }
 
 SymbolEntry* find_library_external(const char* name) {
-    if (memory_model != 0 || !externals_used) return nullptr;
-    for (int i = PREDEFINED_COUNT; i < symbol_count; ++i) {
-        SymbolEntry* symbol = &symbol_table[i];
+    if (object_state.memory_model != MODEL_TINY || !symbol_state.externals_used) return nullptr;
+    for (int i = PREDEFINED_COUNT; i < symbol_state.symbol_count; ++i) {
+        SymbolEntry* symbol = &symbol_state.symbol_table[i];
         if ((symbol->attr & ATTR_EXTERNAL) && strcmp(symbol->name, name) == 0) return symbol;
     }
     return nullptr;
@@ -188,25 +191,25 @@ SymbolEntry* find_library_external(const char* name) {
 
 int use_library_routine(SymbolEntry* symbol, bool* first_use) {
     *first_use = false;
-    for (int i = 0; i < library_routine_count; ++i)
-        if (strcmp(library_routines[i].name, symbol->name) == 0) return i;
-    if (library_routine_count >= LIBRARY_ROUTINE_LIMIT) {
-        report_error(ERR_TOO_MANY_ROUTINES);
+    for (int i = 0; i < object_state.library_routine_count; ++i)
+        if (strcmp(object_state.library_routines[i].name, symbol->name) == 0) return i;
+    if (object_state.library_routine_count >= LIBRARY_ROUTINE_LIMIT) {
+        report_error(ERR_TOO_MANY_EXTERNALS);
         return -1;
     }
-    LibraryRoutine& routine = library_routines[library_routine_count];
+    LibraryRoutine& routine = object_state.library_routines[object_state.library_routine_count];
     routine.name = symbol->name;
     routine.length = find_library_routine(symbol->name);
-    routine.offset = library_total;
-    library_total += routine.length;
+    routine.offset = object_state.library_total;
+    object_state.library_total += routine.length;
     symbol->value = 0x100;
     *first_use = true;
-    return library_routine_count++;
+    return object_state.library_routine_count++;
 }
 
 uint32_t library_routine_address(int index) {
-    uint32_t program_end = current_pass == 1 ? COM_ORIGIN : code_size_pass1;
-    return program_end + library_routines[index].offset;
+    uint32_t program_end = run_state.current_pass == PASS_1 ? COM_ORIGIN : run_state.code_size_pass1;
+    return program_end + object_state.library_routines[index].offset;
 }
 
 uint16_t find_library_routine(const char* name) {
@@ -214,7 +217,7 @@ uint16_t find_library_routine(const char* name) {
     if (!file) {
         // Without the file the program would call past its own end.
         report_error(ERR_LIBRARY_OPEN);
-        library_open_reported = true;
+        library_state.library_open_reported = true;
         return 1;
     }
     uint16_t length = search_library(file, name);
@@ -225,12 +228,12 @@ uint16_t find_library_routine(const char* name) {
 void link_library_routines() {
     FILE* file = open_library_file();
     if (!file) {
-        if (library_routine_count > 0 && !library_open_reported) report_error(ERR_LIBRARY_OPEN);
+        if (object_state.library_routine_count > 0 && !library_state.library_open_reported) report_error(ERR_LIBRARY_OPEN);
         return;
     }
     // The routines follow the program's last bytes.
-    write_target_bytes(code_buffer, code_length);
-    code_length = 0;
-    for (uint16_t i = 0; i < library_routine_count; ++i) append_library_routine(file, library_routines[i].name);
+    write_target_bytes(run_state.code_buffer, pass_state.code_length);
+    pass_state.code_length = 0;
+    for (uint16_t i = 0; i < object_state.library_routine_count; ++i) append_library_routine(file, object_state.library_routines[i].name);
     fclose(file);
 }

@@ -60,3 +60,6 @@ uint8_t library_check_byte(const uint8_t* body, uint32_t length);
 // True when a header's name field holds exactly `name` (at most 13 bytes of
 // the field are read).
 bool library_name_matches(const char* field, const char* name);
+
+// Puts the state of the library reader back to its start (the run's reset calls it).
+void reset_library_state();

@@ -1,21 +1,18 @@
-// listing.cpp: the code buffer, its emitters and the line flush, and the
-// listing file: listing lines with their rows of bytes, page headers,
-// address-only lines of empty lines, and the symbol and structure dumps.
+// listing.cpp: the listing file: listing lines with their rows of bytes,
+// page headers, address-only lines of empty lines, and the symbol and
+// structure dumps, all through the listing writer.
 //
-// Entry points: emit_byte/emit_word/emit_dword/emit_imm8, flush_code_buffer,
-// write_target_bytes, write_list_page_header, list_empty_line,
+// Entry points: write_listing_line, write_list_page_header, list_empty_line,
 // list_symbol_tables.
 #include "listing.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "driver.h"
 #include "errors.h"
+#include "list_writer.h"
 #include "messages.h"
-#include "omf.h"
 #include "platform.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -24,128 +21,107 @@ namespace {
 constexpr int LIST_BYTES_PER_ROW = 6;  // bytes per row of the listing
 constexpr uint32_t LONG_LINE_BYTES = 64;  // without /V, longer lines show only their last row
 
-void append_bytes(uint32_t value, int size) {
-    if (current_pass != 255) return;
-    if (code_length + (uint32_t)size > CODE_BUFFER_LIMIT) flush_code_buffer();
-    for (int i = 0; i < size; ++i) code_buffer[code_length++] = (uint8_t)(value >> (8 * i));
+// A line end and the address: 4 hex digits, 8 above FFFFh.
+void list_address(uint32_t counter, uint32_t address) {
+    list_chars("\n", 1);
+    list_hex(address, counter > 0xFFFF ? 8 : 4);
 }
-
-const char* address_format(uint32_t counter) { return counter > 0xFFFF ? "\n%08X " : "\n%04X "; }
 
 // Starts a continuation row of bytes: line end and indent, with a page
 // header first when the page is full under /X.
 void start_byte_row(uint32_t counter) {
-    if (list_line_count > LIST_PAGE_LINES && !listing_brief)
+    if (pass_state.list_line_count > LIST_PAGE_LINES && !run_options.listing_brief)
         write_list_page_header(true, false);
     else
-        ++list_line_count;
-    fputs(counter > 0xFFFF ? "\n               " : "\n           ", list_file);
+        ++pass_state.list_line_count;
+    list_text(counter > 0xFFFF ? "\n               " : "\n           ");
 }
 
 void list_bytes(uint32_t from, uint32_t to) {
-    for (uint32_t i = from; i < to; ++i) fprintf(list_file, "%02X", code_buffer[i]);
-}
-
-void write_listing_line() {
-    if (list_line_count > LIST_PAGE_LINES) write_list_page_header(true, false);
-    ++list_line_count;
-    uint32_t counter = *current_counter;
-    fprintf(list_file, address_format(counter), counter - code_length);
-    fprintf(list_file, "%5i ", include_stack[include_depth].line);
-    for (int i = 0; i < LIST_BYTES_PER_ROW; ++i) {
-        if ((uint32_t)i < code_length)
-            fprintf(list_file, "%02X", code_buffer[i]);
-        else
-            fputs("  ", list_file);
-    }
-    fputs("  ", list_file);
-    fputs(line_text, list_file);
-    if (code_length <= LIST_BYTES_PER_ROW) return;
-    if (verbose || code_length < LONG_LINE_BYTES) {
-        for (uint32_t i = LIST_BYTES_PER_ROW; i < code_length; i += LIST_BYTES_PER_ROW) {
-            start_byte_row(counter);
-            list_bytes(i, i + LIST_BYTES_PER_ROW < code_length ? i + LIST_BYTES_PER_ROW : code_length);
-        }
-        return;
-    }
-    start_byte_row(counter);
-    fputs(list_long_line_gap, list_file);
-    start_byte_row(counter);
-    uint32_t rest = code_length % LIST_BYTES_PER_ROW;
-    list_bytes(code_length - (rest ? rest : LIST_BYTES_PER_ROW), code_length);
+    for (uint32_t i = from; i < to; ++i) list_hex(run_state.code_buffer[i], 2);
 }
 
 }  // namespace
 
-void emit_byte(uint8_t value) { append_bytes(value, 1); }
-void emit_word(uint16_t value) { append_bytes(value, 2); }
-void emit_dword(uint32_t value) { append_bytes(value, 4); }
-
-void emit_imm8(uint16_t value) {
-    if ((uint16_t)(value + 0x80) > 0x17F) report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
-    emit_byte((uint8_t)value);
-}
-
-void flush_code_buffer() {
-    if (current_pass != 255) return;
-    if (listing_active && list_file) write_listing_line();
-    if (memory_model == MODEL_SMALL)
-        write_ledata_bytes(code_buffer, code_length);
-    else
-        write_target_bytes(code_buffer, code_length);
-    code_length = 0;
-}
-
-void write_target_bytes(const void* bytes, size_t length) {
-    if (length == 0 || !target_file) return;
-    if (fwrite(bytes, 1, length, target_file) != length) report_write_error();
+void write_listing_line() {
+    if (pass_state.list_line_count > LIST_PAGE_LINES) write_list_page_header(true, false);
+    ++pass_state.list_line_count;
+    uint32_t counter = *pass_switches.current_counter;
+    list_address(counter, counter - pass_state.code_length);
+    list_chars(" ", 1);
+    list_decimal(run_state.include_stack[pass_state.include_depth].line, 5);
+    list_chars(" ", 1);
+    for (int i = 0; i < LIST_BYTES_PER_ROW; ++i) {
+        if ((uint32_t)i < pass_state.code_length)
+            list_hex(run_state.code_buffer[i], 2);
+        else
+            list_chars("  ", 2);
+    }
+    list_chars("  ", 2);
+    list_text(run_state.line_text);
+    if (pass_state.code_length <= LIST_BYTES_PER_ROW) return;
+    if (run_options.verbose || pass_state.code_length < LONG_LINE_BYTES) {
+        for (uint32_t i = LIST_BYTES_PER_ROW; i < pass_state.code_length; i += LIST_BYTES_PER_ROW) {
+            start_byte_row(counter);
+            list_bytes(i, i + LIST_BYTES_PER_ROW < pass_state.code_length ? i + LIST_BYTES_PER_ROW : pass_state.code_length);
+        }
+        return;
+    }
+    start_byte_row(counter);
+    list_text(list_long_line_gap);
+    start_byte_row(counter);
+    uint32_t rest = pass_state.code_length % LIST_BYTES_PER_ROW;
+    list_bytes(pass_state.code_length - (rest ? rest : LIST_BYTES_PER_ROW), pass_state.code_length);
 }
 
 void write_list_page_header(bool titles, bool force) {
-    if (!list_file || (listing_brief && !force)) return;
+    if (!run_state.list_file || (run_options.listing_brief && !force)) return;
     char when[64];
     platform_time_text(when, sizeof when);
-    fprintf(list_file, list_page_rule_format, list_page);
-    ++list_page;
-    fputs(list_page_title, list_file);
-    fprintf(list_file, list_page_file_format, include_stack[include_depth].name, when);
-    if (titles) fputs(list_column_titles, list_file);
-    list_line_count = 4;
+    list_format(list_page_rule_format, run_state.list_page);
+    ++run_state.list_page;
+    list_text(list_page_title);
+    list_format(list_page_file_format, run_state.include_stack[pass_state.include_depth].name, when);
+    if (titles) list_text(list_column_titles);
+    pass_state.list_line_count = 4;
 }
 
 void list_empty_line() {
-    if (!list_file) return;
-    uint32_t counter = *current_counter;
-    fprintf(list_file, counter > 0xFFFF ? "\n%08X   " : "\n%04X   ", counter);
-    ++list_line_count;
+    if (!run_state.list_file) return;
+    uint32_t counter = *pass_switches.current_counter;
+    list_address(counter, counter);
+    list_chars("   ", 3);
+    ++pass_state.list_line_count;
 }
 
 void list_symbol_tables() {
-    if (!list_file) return;
-    for (const char* line : list_symbol_dump_head) fputs(line, list_file);
-    for (int i = PREDEFINED_COUNT; i < symbol_count; ++i) {
-        if (i % 50 == 0 && i > PREDEFINED_COUNT && !listing_brief) write_list_page_header(false, true);
-        const SymbolEntry& s = symbol_table[i];
+    if (!run_state.list_file) return;
+    for (const char* line : list_symbol_dump_head) list_text(line);
+    for (int i = PREDEFINED_COUNT; i < symbol_state.symbol_count; ++i) {
+        if (i % 50 == 0 && i > PREDEFINED_COUNT && !run_options.listing_brief) write_list_page_header(false, true);
+        const SymbolEntry& s = symbol_state.symbol_table[i];
         if (s.attr & ATTR_EQU) {
-            fprintf(list_file, list_equate_format, s.name, symbol_equate_text(i));
+            list_format(list_equate_format, s.name, symbol_equate_text(i));
             continue;
         }
-        fprintf(list_file, list_symbol_format, s.name, (unsigned long long)s.value);
-        for (int x = 0; x < s.xref_count && x < XREF_SLOTS; ++x)
-            fprintf(list_file, x ? ", %i" : "%i", s.xref_lines[x]);
+        list_format(list_symbol_format, s.name, (unsigned long long)s.value);
+        for (int x = 0; x < s.xref_count && x < XREF_SLOTS; ++x) {
+            if (x) list_chars(", ", 2);
+            list_decimal(s.xref_lines[x], 0);
+        }
     }
-    if (struct_count == 0) return;
-    for (const char* line : list_struct_dump_head) fputs(line, list_file);
+    if (symbol_state.struct_count == 0) return;
+    for (const char* line : list_struct_dump_head) list_text(line);
     int row = 0;
-    while (row < struct_count) {
-        const StructEntry& st = struct_table[row];
-        fprintf(list_file, list_struct_format, st.name, st.count_or_offset);
-        fputs(list_member_head, list_file);
+    while (row < symbol_state.struct_count) {
+        const StructEntry& st = symbol_state.struct_table[row];
+        list_format(list_struct_format, st.name, st.count_or_offset);
+        list_text(list_member_head);
         int members = st.count_or_offset;
-        for (int m = 1; m <= members && row + m < struct_count; ++m) {
-            const StructEntry& e = struct_table[row + m];
-            fprintf(list_file, list_member_format, e.count_or_offset, e.count_or_offset,
-                    (e.flags & 1) ? "  " : "", e.name);
+        for (int m = 1; m <= members && row + m < symbol_state.struct_count; ++m) {
+            const StructEntry& e = symbol_state.struct_table[row + m];
+            list_format(list_member_format, e.count_or_offset, e.count_or_offset, (e.flags & 1) ? "  " : "",
+                        e.name);
         }
         row += members + 1;
     }

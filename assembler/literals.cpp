@@ -3,7 +3,8 @@
 // Entry points: parse_integer_literal (binary, octal, decimal and
 // hexadecimal integers with "_" separators), parse_char_literal (quoted
 // constants of up to 8 characters) and parse_real_literal ("!", "#" and "@"
-// reals of 4, 8 and 10 bytes).
+// reals of 4, 8 and 10 bytes), and classify_immediate, the OperandClass of
+// a constant.
 //
 // A real is converted without host floating point: the decimal digits become
 // a 96-bit binary fraction (decimal_to_mantissa96), which is scaled by powers
@@ -17,16 +18,10 @@
 #include <cstring>
 
 #include "errors.h"
-#include "memory_operands.h"
+#include "messages.h"
 #include "state.h"
 
 namespace {
-
-constexpr ErrorCode ERROR_IMMEDIATE_TOO_LARGE = PASS_SEL_FINAL | 0x30;
-constexpr ErrorCode ERROR_HEX_LEADING_LETTER = PASS_SEL_FINAL | 0x33;
-constexpr ErrorCode ERROR_TOO_MANY_PERIODS = 0x44;
-constexpr ErrorCode ERROR_INVALID_REAL_CHAR = 0x45;
-constexpr ErrorCode ERROR_REAL_OVERFLOW = 0x46;
 
 constexpr int MAX_SIGNIFICANT_DIGITS = 28;
 constexpr int MANTISSA_BITS = 96;
@@ -70,13 +65,13 @@ bool read_digits(const char* begin, const char* end, int radix, uint64_t* value)
         if (d < 0) return false;
         if (radix == 10) {
             if (v > (UINT64_MAX - static_cast<uint64_t>(d)) / 10) {
-                report_error(ERROR_IMMEDIATE_TOO_LARGE);
+                report_error(PASS_SEL_FINAL | ERR_IMMEDIATE_TOO_LARGE);
                 return false;
             }
             v = v * 10 + static_cast<uint64_t>(d);
         } else {
             if (v & lost_bits) {
-                report_error(ERROR_IMMEDIATE_TOO_LARGE);
+                report_error(PASS_SEL_FINAL | ERR_IMMEDIATE_TOO_LARGE);
                 return false;
             }
             const int shift = radix == 2 ? 1 : radix == 8 ? 3 : 4;
@@ -155,7 +150,7 @@ bool round_to_format(const char* text, const RealFormat& f, RoundedReal* r) {
     if (mantissa_is_zero(m)) return true;
     const int64_t e = static_cast<int64_t>(x) - 1;
     if (e > f.emax) {
-        report_error(ERROR_REAL_OVERFLOW);
+        report_error(ERR_REAL_OVERFLOW);
         return false;
     }
     const uint64_t high = mantissa_high64(m);
@@ -207,9 +202,22 @@ void pack_binary(const RoundedReal& r, const RealFormat& f, bool negative, uint8
 
 }  // namespace
 
+OperandClass classify_immediate(int64_t value) {
+    OperandClass type = CLASS_IMM;
+    if (value >= -256 && value <= 255) type |= CLASS_IMM8;
+    if (value >= -128 && value <= 127) type |= CLASS_SIMM8;
+    if (value == 1) type |= CLASS_NONE;
+    return type;
+}
+
 // ---- integers and characters ----
 
 bool parse_integer_literal(const char* text) {
+    if (text[0] == '[') {
+        // A memory operand: its first character is a digit of no radix.
+        run_state.expr_type = CLASS_IMM;
+        return false;
+    }
     const size_t length = strlen(text);
     if (length == 0) return false;
     const char* digits = text + ((text[0] == '+' || text[0] == '-') ? 1 : 0);
@@ -219,33 +227,33 @@ bool parse_integer_literal(const char* text) {
         radix = 16;
         digits += 2;
     } else {
-        switch (toupper(static_cast<unsigned char>(end[-1]))) {
-        case 'B': radix = 2; break;
-        case 'H': radix = 16; break;
-        case 'O': radix = 8; break;
+        switch (end[-1]) {
+        case 'B': case 'b': radix = 2; break;
+        case 'H': case 'h': radix = 16; break;
+        case 'O': case 'o': radix = 8; break;
         default: break;
         }
         if (radix != 10 && digits < end) --end;
     }
-    expr_type = CLASS_IMM;
+    run_state.expr_type = CLASS_IMM;
     uint64_t value;
     if (!read_digits(digits, end, radix, &value)) return false;
     if (radix == 16) {
         const char* p = text;
         while (*p == '+' || *p == '-') ++p;
         if (isalpha(static_cast<unsigned char>(*p))) {
-            report_error(ERROR_HEX_LEADING_LETTER);
+            report_error(PASS_SEL_FINAL | ERR_HEX_LEADING_LETTER);
             return false;
         }
     }
     if (text[0] == '-') value = 0 - value;
-    expr_value = static_cast<int64_t>(value);
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = static_cast<int64_t>(value);
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     return true;
 }
 
 bool parse_char_literal(const char* text) {
-    expr_value = 0;
+    run_state.expr_value = 0;
     const char quote = text[0];
     if (quote != '\'' && quote != '"') return false;
     const size_t length = strlen(text);
@@ -257,27 +265,27 @@ bool parse_char_literal(const char* text) {
         const size_t at = quote == '\'' ? 1 + i : length - 2 - i;
         value = (value << 8) | static_cast<unsigned char>(text[at]);
     }
-    expr_value = static_cast<int64_t>(value);
-    expr_type = classify_immediate(expr_value);
+    run_state.expr_value = static_cast<int64_t>(value);
+    run_state.expr_type = classify_immediate(run_state.expr_value);
     return true;
 }
 
 // ---- reals ----
 
 bool parse_real_literal(const char* text) {
-    memset(float_immediate, 0, sizeof float_immediate);
-    float_size = 0;
+    memset(run_state.float_immediate, 0, sizeof run_state.float_immediate);
+    run_state.float_size = 0;
     switch (text[0]) {
-    case '!': float_size = 4; expr_type = CLASS_REAL4 | CLASS_IMM; break;
-    case '#': float_size = 8; expr_type = CLASS_REAL8 | CLASS_IMM; break;
-    case '@': float_size = 10; expr_type = CLASS_REAL10 | CLASS_IMM; break;
+    case '!': run_state.float_size = 4; run_state.expr_type = CLASS_REAL4 | CLASS_IMM; break;
+    case '#': run_state.float_size = 8; run_state.expr_type = CLASS_REAL8 | CLASS_IMM; break;
+    case '@': run_state.float_size = 10; run_state.expr_type = CLASS_REAL10 | CLASS_IMM; break;
     default: return false;
     }
     const char* p = text + 1;
     bool negative = false;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
     if (*p < '0' || *p > '9') return false;
-    return convert_float_constant(p, negative, float_immediate, float_size);
+    return convert_float_constant(p, negative, run_state.float_immediate, run_state.float_size);
 }
 
 bool convert_float_constant(const char* text, bool negative, uint8_t* out, int size) {
@@ -308,7 +316,7 @@ bool decimal_to_mantissa96(const char* text, Mantissa96* m, int32_t* x) {
         }
         if (c == '.') {
             if (point) {
-                report_error(ERROR_TOO_MANY_PERIODS);
+                report_error(ERR_TOO_MANY_PERIODS);
                 return false;
             }
             point = true;
@@ -319,7 +327,7 @@ bool decimal_to_mantissa96(const char* text, Mantissa96* m, int32_t* x) {
             if (count < MAX_SIGNIFICANT_DIGITS) digits[count++] = static_cast<uint8_t>(c - '0');
             if (!point) ++d;
         } else {
-            report_error(ERROR_INVALID_REAL_CHAR);
+            report_error(ERR_INVALID_REAL_CHAR);
             return false;
         }
     }

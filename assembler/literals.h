@@ -8,6 +8,11 @@
 #pragma once
 #include <cstdint>
 
+#include "operand_class.h"
+
+// 200h, plus 100h for -256..255, 8000h for -128..127, 400h for 1.
+OperandClass classify_immediate(int64_t value);
+
 // Reads `text` as an integer literal; true with expr_value and expr_type set.
 bool parse_integer_literal(const char* text);
 

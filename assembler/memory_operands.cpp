@@ -7,7 +7,7 @@
 //
 // A memory operand is split into terms ([BX+SI+5] gives [BX], [SI] and 5;
 // VAR[DI] gives VAR and [DI]; [EBX+ESI*4-8] gives [EBX], [ESI], [*4] and -8),
-// each term is evaluated through evaluate_operand with the memory parser
+// each term is evaluated through evaluate_operand (handed in by it) with the memory parser
 // switched off, and the registers, constants and labels found are combined
 // into the r/m code or the SIB material and the displacement (see
 // memory_operands.h for what the encoder reads).
@@ -16,22 +16,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
+#include "messages.h"
 #include "mnemonic_table.h"
-#include "operands.h"
+#include "literals.h"
+#include "omf.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 
 namespace {
-
-constexpr ErrorCode ERROR_SYMBOL_NOT_DEFINED = PASS_SEL_FINAL | 0x21;
-constexpr ErrorCode ERROR_SYNTAX = 0x22;
-constexpr ErrorCode ERROR_SYNTAX_FINAL = PASS_SEL_FINAL | 0x22;
-constexpr ErrorCode ERROR_INDEX_OR_BASE = PASS_SEL_FINAL | 0x3E;
-constexpr ErrorCode ERROR_OVERRIDE_LETTER = PASS_SEL_FINAL | 0x60;
-constexpr ErrorCode ERROR_NEEDS_386 = 0x80;
-constexpr ErrorCode DIAG_DS_OVERRIDE = ERROR_DIAGNOSTIC | PASS_SEL_FINAL | 0x13;
 
 constexpr uint16_t CPU_386_OR_LATER = CPU_386 | CPU_386P | CPU_486 | CPU_586;
 constexpr int64_t FORWARD_LABEL_VALUE = 0x100;  // a label's stand-in in pass 1
@@ -56,6 +51,8 @@ struct MemoryParse {
     bool scale_written;              // a [*n] term in this operand
     OperandClass accumulated;
     int64_t sum;
+    MemoryTermEvaluator evaluate_term;  // the operand evaluator, for each term
+    ValueRef ref;                    // the label or external among the terms (the first one)
 };
 
 void append_term_char(MemoryTerm* term, char c) {
@@ -164,31 +161,39 @@ bool next_memory_term(const char* text, size_t* pos, bool first, MemoryTerm* ter
     return true;
 }
 
-// Sets sib_scale for "[*1]", "[*2]", "[*4]" and "[*8]"; false for any other text.
+// Sets sib_scale for "[*1]", "[*2]", "[*4]" and "[*8]"; false for any other
+// text. An operand has one scaled index: a second scale is 22h.
 bool read_scale_term(const char* term, MemoryParse* parse) {
     if (term[0] != '[' || term[1] != '*' || term[3] != ']' || term[4] != '\0') return false;
     switch (term[2]) {
-        case '1': sib_scale = 0; break;
-        case '2': sib_scale = 1; break;
-        case '4': sib_scale = 2; break;
-        case '8': sib_scale = 3; break;
+        case '1': line_state.sib_scale = 0; break;
+        case '2': line_state.sib_scale = 1; break;
+        case '4': line_state.sib_scale = 2; break;
+        case '8': line_state.sib_scale = 3; break;
         default: return false;
     }
+    if (parse->scale_written) report_error(PASS_SEL_FINAL | ERR_SYNTAX);
     parse->scale_written = true;
     return true;
 }
 
-void add_constant_term(MemoryParse* parse, OperandClass type, int64_t value) {
-    disp_type |= type;
-    disp_value += value;
+void add_term_ref(MemoryParse* parse, ValueRef ref) {
+    if (parse->ref.kind == REF_NONE) parse->ref = ref;
+}
+
+void add_constant_term(MemoryParse* parse, OperandClass type, int64_t value, ValueRef ref) {
+    add_term_ref(parse, ref);
+    run_state.disp_type |= type;
+    run_state.disp_value += value;
     parse->sum += value;
     parse->accumulated |= CLASS_MEM;
 }
 
-void add_label_term(MemoryParse* parse, int64_t value) {
-    const int64_t address = current_pass == 1 ? FORWARD_LABEL_VALUE : value;
-    disp_type |= CLASS_MEM;
-    disp_value += address;
+void add_label_term(MemoryParse* parse, int64_t value, ValueRef ref) {
+    add_term_ref(parse, ref);
+    const int64_t address = run_state.current_pass == PASS_1 ? FORWARD_LABEL_VALUE : value;
+    run_state.disp_type |= CLASS_MEM;
+    run_state.disp_value += address;
     parse->sum += address;
     parse->accumulated |= CLASS_MEM;
 }
@@ -207,17 +212,17 @@ void add_register_term(MemoryParse* parse, OperandClass type, int64_t value) {
 // A name that is no symbol, no number and no structure member: a label not
 // defined yet in pass 1, error 21h in the final pass.
 bool add_undefined_term(MemoryParse* parse, const char* term) {
-    if (current_pass == 1) {
-        disp_value += FORWARD_LABEL_VALUE;
+    if (run_state.current_pass == PASS_1) {
+        run_state.disp_value += FORWARD_LABEL_VALUE;
         parse->sum += FORWARD_LABEL_VALUE;
-        disp_type |= CLASS_MEM;
+        run_state.disp_type |= CLASS_MEM;
         parse->accumulated |= CLASS_MEM;
         return true;
     }
-    report_error(ERROR_SYMBOL_NOT_DEFINED);
+    report_error(PASS_SEL_FINAL | ERR_SYMBOL_NOT_DEFINED);
     // The name completes the message on the console (not in the listing).
-    if (cond_stack[cond_depth] != 0) fputs(term, stdout);
-    expr_type = CLASS_MEM | CLASS_NEAR;
+    if (pass_state.cond_stack[pass_state.cond_depth] != 0) fputs(term, stdout);
+    run_state.expr_type = CLASS_MEM | CLASS_NEAR;
     return false;
 }
 
@@ -225,20 +230,20 @@ bool add_undefined_term(MemoryParse* parse, const char* term) {
 bool add_memory_term(MemoryParse* parse, char* term) {
     if (read_scale_term(term, parse)) return true;
     if (term[0] == '-' && term[1] == '\0') {
-        report_error(ERROR_SYNTAX);
+        report_error(ERR_SYNTAX);
         return true;
     }
 
-    memory_parse_allowed = false;
-    const bool evaluated = evaluate_operand(term, 0, false);
-    memory_parse_allowed = true;
+    run_state.memory_parse_allowed = false;
+    const bool evaluated = parse->evaluate_term(term);
+    run_state.memory_parse_allowed = true;
     if (evaluated) {
-        if (expr_type & (CLASS_IMM | CLASS_IMM8)) {
-            add_constant_term(parse, expr_type, expr_value);
-        } else if (expr_type & CLASS_RM) {
-            add_register_term(parse, expr_type, expr_value);
-        } else if (expr_type & CLASS_MEM) {
-            add_label_term(parse, expr_value);
+        if (run_state.expr_type & (CLASS_IMM | CLASS_IMM8)) {
+            add_constant_term(parse, run_state.expr_type, run_state.expr_value, run_state.expr_ref);
+        } else if (run_state.expr_type & CLASS_RM) {
+            add_register_term(parse, run_state.expr_type, run_state.expr_value);
+        } else if (run_state.expr_type & CLASS_MEM) {
+            add_label_term(parse, run_state.expr_value, run_state.expr_ref);
         }
         return true;
     }
@@ -250,25 +255,25 @@ bool add_memory_term(MemoryParse* parse, char* term) {
         term[length - 2] = '\0';
     }
     if (find_symbol(term)) {
-        const SymbolEntry& symbol = symbol_table[found_symbol];
+        const SymbolEntry& symbol = symbol_state.symbol_table[symbol_state.found_symbol];
         if (symbol.type & (CLASS_IMM | CLASS_IMM8)) {
-            add_constant_term(parse, symbol.type, symbol.value);
+            add_constant_term(parse, symbol.type, symbol.value, ValueRef{});
             return true;
         }
         if (symbol.type & CLASS_RM) {
             // A general register cannot address memory in 16-bit code ([AX], [CL]).
-            if (symbol.value >= 0xC0 && !(symbol.type & CLASS_32)) report_error(ERROR_INDEX_OR_BASE);
+            if (symbol.value >= 0xC0 && !(symbol.type & CLASS_32)) report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
             add_register_term(parse, symbol.type, symbol.value);
             return true;
         }
         if (symbol.type & CLASS_MEM) {
-            add_label_term(parse, symbol.value);
+            add_label_term(parse, symbol.value, symbol_value_ref(symbol_state.found_symbol));
             return true;
         }
         return add_undefined_term(parse, term);
     }
     if (evaluate_struct_member(term)) {
-        add_constant_term(parse, expr_type, expr_value);
+        add_constant_term(parse, run_state.expr_type, run_state.expr_value, ValueRef{});
         return true;
     }
     return add_undefined_term(parse, term);
@@ -310,19 +315,19 @@ bool set_rm_code_32(const MemoryParse* parse) {
     const uint16_t first = static_cast<uint16_t>(parse->values[0]);
     if (count == 1) {
         if (first != ESP_NUMBER) {
-            rm_code = first;
+            line_state.rm_code = first;
             return true;
         }
-        if (parse->scale_written && sib_scale != 0) return false;
-        rm_code = LONE_ESP_RM_CODE;
+        if (parse->scale_written && line_state.sib_scale != 0) return false;
+        line_state.rm_code = LONE_ESP_RM_CODE;
         return true;
     }
     const uint16_t second = static_cast<uint16_t>(parse->values[1]);
     if (first == ESP_NUMBER && second == ESP_NUMBER) return false;
     if (second == ESP_NUMBER) {
-        rm_code = static_cast<uint16_t>(ESP_NUMBER << 8 | first);
+        line_state.rm_code = static_cast<uint16_t>(ESP_NUMBER << 8 | first);
     } else {
-        rm_code = static_cast<uint16_t>(first << 8 | second);
+        line_state.rm_code = static_cast<uint16_t>(first << 8 | second);
     }
     return true;
 }
@@ -333,89 +338,85 @@ bool fits_signed_byte(int64_t value) { return value >= -128 && value <= 127; }
 // and no label took part (a label keeps its word in both passes, even when
 // its address is 0).
 bool no_displacement(const MemoryParse* parse) {
-    return disp_value == 0 && !(disp_type & CLASS_MEM) && !parse->bp_seen;
+    return run_state.disp_value == 0 && !(run_state.disp_type & CLASS_MEM) && !parse->bp_seen;
 }
 
 }  // namespace
 
-OperandClass classify_immediate(int64_t value) {
-    OperandClass type = CLASS_IMM;
-    if (value >= -256 && value <= 255) type |= CLASS_IMM8;
-    if (fits_signed_byte(value)) type |= CLASS_SIMM8;
-    if (value == 1) type |= CLASS_NONE;
-    return type;
-}
+bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
+    if (strcmp(run_state.token_fields[1], "ST") == 0) return true;
 
-bool parse_memory_operand(const char* text) {
-    if (strcmp(token_fields[1], "ST") == 0) return true;
-
-    disp_value = 0;
-    disp_type = CLASS_NONE;
+    run_state.disp_value = 0;
+    run_state.disp_type = CLASS_NONE;
+    run_state.disp_ref = ValueRef{};
     MemoryParse parse{};
+    parse.evaluate_term = evaluate_term;
     MemoryTerm term;
     size_t pos = 0;
     bool first = true;
     while (next_memory_term(text, &pos, first, &term)) {
         first = false;
         if (term.overflow) {
-            report_error(ERROR_SYNTAX_FINAL);
-            expr_type = CLASS_MEM | CLASS_NEAR;
+            report_error(PASS_SEL_FINAL | ERR_SYNTAX);
+            run_state.expr_type = CLASS_MEM | CLASS_NEAR;
             return false;
         }
         if (!add_memory_term(&parse, term.text)) return false;
     }
 
-    expr_value = parse.sum;
+    run_state.expr_value = parse.sum;
     if (parse.register_count == 0) {
         // A direct address: the sum is the address.
-        disp_type = CLASS_NONE;
-        disp_value = 0;
-        expr_type = parse.accumulated;
+        run_state.disp_type = CLASS_NONE;
+        run_state.disp_value = 0;
+        run_state.expr_type = parse.accumulated;
+        run_state.expr_ref = parse.ref;
         return true;
     }
+    run_state.disp_ref = parse.ref;
 
     if (no_displacement(&parse)) {
-        disp_type = CLASS_NONE;
+        run_state.disp_type = CLASS_NONE;
     } else {
-        disp_type |= CLASS_IMM;
-        if (fits_signed_byte(disp_value) && !(disp_type & CLASS_MEM)) disp_type |= CLASS_IMM8;
+        run_state.disp_type |= CLASS_IMM;
+        if (fits_signed_byte(run_state.disp_value) && !(run_state.disp_type & CLASS_MEM)) run_state.disp_type |= CLASS_IMM8;
     }
 
-    expr_type = parse.accumulated & ~CLASS_MEM;
+    run_state.expr_type = parse.accumulated & ~CLASS_MEM;
     if (parse.accumulated & CLASS_32) {
-        expr_value = 4;
-        mem_reg_count = static_cast<uint16_t>(parse.register_count);
+        run_state.expr_value = 4;
+        line_state.mem_reg_count = static_cast<uint16_t>(parse.register_count);
         if (!set_rm_code_32(&parse)) {
             // Encoded as [EAX], so that both passes give the same size.
-            report_error(ERROR_INDEX_OR_BASE);
-            rm_code = 0;
-            mem_reg_count = 1;
-            sib_scale = 0;
+            report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
+            line_state.rm_code = 0;
+            line_state.mem_reg_count = 1;
+            line_state.sib_scale = 0;
         }
     } else {
         int rm = rm_code_16(&parse);
         if (rm < 0) {
-            report_error(ERROR_INDEX_OR_BASE);
+            report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
             rm = 0;
         }
-        expr_value = rm;
-        mem_reg_count = 0;
-        if ((rm == 2 || rm == 3) && disp_value == 0 && !(disp_type & CLASS_MEM)) {
+        run_state.expr_value = rm;
+        line_state.mem_reg_count = 0;
+        if ((rm == 2 || rm == 3) && run_state.disp_value == 0 && !(run_state.disp_type & CLASS_MEM)) {
             // [BP+SI] and [BP+DI] need no displacement byte.
-            disp_type = CLASS_NONE;
+            run_state.disp_type = CLASS_NONE;
             return true;
         }
     }
 
-    if (disp_type != CLASS_NONE) {
-        disp_type = (disp_type & ~(CLASS_SIMM8 | CLASS_NONE | CLASS_IMM | CLASS_IMM8)) |
-                                classify_immediate(disp_value);
+    if (run_state.disp_type != CLASS_NONE) {
+        run_state.disp_type = (run_state.disp_type & ~(CLASS_SIMM8 | CLASS_NONE | CLASS_IMM | CLASS_IMM8)) |
+                                classify_immediate(run_state.disp_value);
     }
     return true;
 }
 
-void apply_segment_override(char* field) {
-    if (field[0] == '\0' || field[1] != 'S' || field[2] != ':') return;
+bool apply_segment_override(char* field) {
+    if (field[0] == '\0' || field[1] != 'S' || field[2] != ':') return false;
     uint8_t prefix;
     switch (field[0]) {
         case 'C': prefix = 0x2E; break;
@@ -424,15 +425,15 @@ void apply_segment_override(char* field) {
         case 'S': prefix = 0x36; break;
         case 'F':
         case 'G':
-            if (!(cpu_mask & CPU_386_OR_LATER)) {
-                report_error(ERROR_NEEDS_386);
-                return;
+            if (!(pass_switches.cpu_mask & CPU_386_OR_LATER)) {
+                report_error(ERR_NEEDS_386);
+                return false;
             }
             prefix = field[0] == 'F' ? 0x64 : 0x65;
             break;
         default:
-            report_error(ERROR_OVERRIDE_LETTER);
-            return;
+            report_error(PASS_SEL_FINAL | ERR_OVERRIDE_LENGTH);
+            return false;
     }
 
     if (prefix == 0x3E && field[3] == '[') {
@@ -453,10 +454,11 @@ void apply_segment_override(char* field) {
                 stack_base = true;
             }
         }
-        if (!stack_base) report_error(DIAG_DS_OVERRIDE);
+        if (!stack_base) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_DS_OVERRIDE);
     }
 
     emit_byte(prefix);
-    *current_counter += 1;
+    *pass_switches.current_counter += 1;
     memmove(field, field + 3, strlen(field + 3) + 1);
+    return true;
 }

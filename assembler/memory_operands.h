@@ -3,8 +3,7 @@
 // parse_memory_operand reads the operand forms that name memory ([BX+SI+5],
 // VAR[DI], [EBX+ESI*4-8], [1234h], a name not defined yet) into the operand
 // results of state.h; apply_segment_override cuts a "CS:" .. "GS:" prefix off
-// an operand field and emits its prefix byte; classify_immediate gives a
-// constant its OperandClass bits.
+// an operand field and emits its prefix byte.
 //
 // What a memory operand leaves for the encoder:
 //   expr_type   10h 16-bit addressing, 810h 32-bit addressing, 80h a direct
@@ -13,7 +12,7 @@
 //               address itself (above FFFFh in 16-bit code it needs the 32-bit
 //               direct form: 67h, ModRM r/m 101 and a dword)
 //   disp_type   400h no displacement; otherwise the classes of disp_value
-//               (classify_immediate: 8000h when it fits a signed byte), plus
+//               (classify_immediate of literals.h: 8000h when it fits a signed byte), plus
 //               80h when a label or an address took part (then never a byte)
 //   disp_value  the displacement
 //   rm_code, mem_reg_count, sib_scale (32-bit addressing only; 0 after a
@@ -29,20 +28,19 @@
 #pragma once
 #include <cstdint>
 
-#include "operand_class.h"
-
 // Size of the buffer one term of a memory operand is collected in.
 constexpr int MEMORY_TERM_SIZE = 256;
 
-// Reads a memory operand or direct address. False: an undefined name in the
+// Evaluates one term of a memory operand as an operand of its own (with the
+// memory parser off): evaluate_operand, which calls parse_memory_operand.
+using MemoryTermEvaluator = bool (*)(const char* term);
+
+// Reads a memory operand or direct address, each term through `evaluate_term`. False: an undefined name in the
 // final pass (error 21h reported, expr_type 1080h) or a term too long for
 // its buffer (error 22h).
-bool parse_memory_operand(const char* text);
+bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term);
 
 // A "CS:", "DS:", "ES:", "SS:", "FS:" or "GS:" at the start of the field is
 // emitted as its prefix byte (the location counter advances in both passes)
-// and removed from the field.
-void apply_segment_override(char* field);
-
-// 200h, plus 100h for -256..255, 8000h for -128..127, 400h for 1.
-OperandClass classify_immediate(int64_t value);
+// and removed from the field; true when it was.
+bool apply_segment_override(char* field);

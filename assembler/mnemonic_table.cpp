@@ -19,6 +19,8 @@
 
 #include <cstring>
 
+#include "fnv_hash.h"
+
 // clang-format off
 constexpr MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1] = {
 //   name         opcode        op1         op2         op3        encoding    cpu
@@ -213,6 +215,7 @@ constexpr MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1] = {
     {"CALL",      0xFF,         0x810,      0x400,      OP3_NONE,  0x00800011, 0x10},         // /2
     {"CALL",      0xE8,         0x1090,     0x400,      OP3_NONE,  0x02000001, 0x0},
     {"CALLD",     0xFF,         0x90,       0x400,      OP3_NONE,  0x00800019, 0x0},          // /3
+    {"CALLF",     DIR_CALLF,    0x200000,   0x400,      OP3_NONE,  0x00000000, 0x0},          // external: 9Ah ptr16:16
     {"CALLF",     0xFF,         0x90,       0x400,      OP3_NONE,  0x00800019, 0x0},          // /3
     {"CALLF",     0xFF,         0x890,      0x400,      OP3_NONE,  0x00800019, 0x10},         // /3
     {"CALLF",     DIR_CALLF,    0x300,      0x300,      OP3_NONE,  0x00000000, 0x0},
@@ -678,6 +681,7 @@ constexpr MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1] = {
     {"JMP",       0xE9,         0x1280,     0x400,      OP3_NONE,  0x02000001, 0x0},
     {"JMP",       0xFF,         0x808,      0x400,      OP3_NONE,  0x00800021, 0x10},         // /4
     {"JMP",       0xFF,         0x810,      0x400,      OP3_NONE,  0x00800021, 0x10},         // /4
+    {"JMPF",      DIR_JMPF,     0x200000,   0x400,      OP3_NONE,  0x00000000, 0x0},          // external: EAh ptr16:16
     {"JMPF",      0xFF,         0x90,       0x400,      OP3_NONE,  0x00800029, 0x0},          // /5
     {"JMPF",      0xFF,         0x810,      0x400,      OP3_NONE,  0x00800029, 0x0},          // /5
     {"JMPF",      DIR_JMPF,     0x200,      0x200,      OP3_NONE,  0x00000000, 0x0},
@@ -1317,12 +1321,6 @@ static_assert(table_is_well_formed(),
 // row + 1 per used bucket, 0 empty), made at compile time.
 constexpr uint32_t NAME_INDEX_SIZE = 2048;  // buckets, a power of two above the row count
 
-constexpr uint32_t hash_mnemonic(const char* name) {
-    uint32_t h = 2166136261u;
-    for (; *name != 0; ++name) h = (h ^ static_cast<unsigned char>(*name)) * 16777619u;
-    return h;
-}
-
 struct NameIndex {
     uint16_t buckets[NAME_INDEX_SIZE];
 };
@@ -1331,7 +1329,7 @@ constexpr NameIndex build_name_index() {
     NameIndex index{};
     for (uint32_t i = 0; i < MNEMONIC_ROW_COUNT; ++i) {
         if (i > 0 && compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) == 0) continue;
-        uint32_t b = hash_mnemonic(mnemonic_table[i].name) & (NAME_INDEX_SIZE - 1);
+        uint32_t b = fnv_hash(mnemonic_table[i].name) & (NAME_INDEX_SIZE - 1);
         while (index.buckets[b] != 0) b = (b + 1) & (NAME_INDEX_SIZE - 1);
         index.buckets[b] = static_cast<uint16_t>(i + 1);
     }
@@ -1340,13 +1338,28 @@ constexpr NameIndex build_name_index() {
 static_assert(NAME_INDEX_SIZE > MNEMONIC_ROW_COUNT, "mnemonic name index: an empty bucket ends every probe");
 constexpr NameIndex name_index = build_name_index();
 
+// Bit r: row r has the name of row r - 1 (the end row has none).
+struct NameRuns {
+    uint64_t bits[(MNEMONIC_ROW_COUNT + 1 + 63) / 64];
+};
+
+constexpr NameRuns build_name_runs() {
+    NameRuns runs{};
+    for (uint32_t i = 1; i < MNEMONIC_ROW_COUNT; ++i)
+        if (compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) == 0) runs.bits[i / 64] |= 1ull << (i % 64);
+    return runs;
+}
+constexpr NameRuns name_runs = build_name_runs();
+
 }  // namespace
 
+bool row_continues_name(uint32_t row) { return (name_runs.bits[row / 64] >> (row % 64)) & 1; }
+
 uint32_t find_first_mnemonic_row(const char* mnemonic) {
-    for (uint32_t b = hash_mnemonic(mnemonic) & (NAME_INDEX_SIZE - 1); name_index.buckets[b] != 0;
+    for (uint32_t b = fnv_hash(mnemonic) & (NAME_INDEX_SIZE - 1); name_index.buckets[b] != 0;
          b = (b + 1) & (NAME_INDEX_SIZE - 1)) {
         uint32_t row = name_index.buckets[b] - 1u;
-        if (std::strcmp(mnemonic_table[row].name, mnemonic) == 0) return row;
+        if (same_name(mnemonic_table[row].name, mnemonic)) return row;
     }
     // A name the table lacks: binary search for the lower bound over the
     // named rows, the row where a scan would stop.

@@ -153,7 +153,7 @@ struct MnemonicForm {
     CpuPrefixFlags cpu_flags;
 };
 
-constexpr uint32_t MNEMONIC_ROW_COUNT = 1215;  // rows before the end row
+constexpr uint32_t MNEMONIC_ROW_COUNT = 1217;  // rows before the end row
 
 // The rows in table order, followed by the end row (empty name).
 extern const MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1];
@@ -164,3 +164,6 @@ extern const MnemonicForm mnemonic_table[MNEMONIC_ROW_COUNT + 1];
 // is below it). The caller compares the row's name to tell the two apart and
 // tries the rows of the name from there, in table order.
 uint32_t find_first_mnemonic_row(const char* mnemonic);
+// True when row `row` (1 to MNEMONIC_ROW_COUNT) has the name of the row
+// before it: the scan of one name's rows goes on without comparing names.
+bool row_continues_name(uint32_t row);

@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "state.h"
+
 // Segment indices (in SEGDEF order) and the LEDATA segment field.
 constexpr uint8_t OMF_SEGMENT_CODE = 1;
 constexpr uint8_t OMF_SEGMENT_DATA = 2;
@@ -30,6 +32,38 @@ void write_obj_header_records();
 // open LEDATA record, or it is a word of the current line, emitted or about
 // to be, whose fixup is placed when its bytes are written. Final pass only.
 void add_segment_fixup(uint32_t offset, uint8_t kind);
+// Fields of add_field_fixup: what a relocatable value fills.
+enum FixupField : uint8_t {
+    FIELD_OFFSET16,    // a 16-bit offset (segment-relative)
+    FIELD_OFFSET32,    // a 32-bit offset (segment-relative)
+    FIELD_RELATIVE16,  // a 16-bit distance from the field's end (self-relative)
+    FIELD_RELATIVE32,  // a 32-bit distance from the field's end (self-relative)
+    FIELD_POINTER32,   // an offset word and a segment word
+    FIELD_POINTER48,   // an offset dword and a segment word
+};
+
+// What the value of symbol `slot` holds the address of: a label of the code
+// or data segment, or an external; none in the TINY model and for every
+// other symbol.
+ValueRef symbol_value_ref(uint32_t slot);
+// What $ holds the address of: the active segment's location.
+ValueRef location_value_ref();
+// Records the fixup of a field at `address` of the active segment whose
+// value holds `ref`'s address: the field holds the label's offset in this
+// module, or an external's addend, and the linker adds the rest. A relative
+// field to a label of this module needs none. Final pass of the SMALL model
+// only; nothing for REF_NONE.
+void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref);
+// A data item of `size` bytes at `address` (DW, DD, a structure member)
+// whose value holds `ref`'s address: a word gets an offset fixup, a dword a
+// pointer fixup (offset and segment), or in 32-bit code, where a dword is a
+// near address, a 32-bit offset fixup; a byte cannot hold an external's
+// address (23h). Other sizes get none.
+void add_item_fixup(uint32_t address, uint32_t size, ValueRef ref);
+// An 8-bit field cannot hold an external's address: reports 23h (final
+// pass) and returns true for a value that would need one.
+bool refuse_external_byte(ValueRef ref);
+
 // Appends MODEND, with the start address when one was named.
 void write_modend_record();
 
@@ -54,3 +88,6 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length);
 // After MODEND: writes the final length of every LEDATA record at its place
 // in the target file.
 void patch_ledata_lengths();
+
+// Puts the state of the object writer back to its start (the run's reset calls it).
+void reset_omf_writer();

@@ -27,6 +27,7 @@ constexpr OperandClass CLASS_CR = 0x10000;    // control register
 constexpr OperandClass CLASS_DR = 0x20000;    // debug register
 constexpr OperandClass CLASS_STI = 0x40000;   // ST(1) .. ST(7)
 constexpr OperandClass CLASS_ST0 = 0x100000;  // ST, ST(0)
+constexpr OperandClass CLASS_EXTERNAL = 0x200000;  // an external named alone, in the object module
 constexpr OperandClass CLASS_REAL4 = 0x2000000;   // 4-byte real constant
 constexpr OperandClass CLASS_REAL8 = 0x4000000;   // 8-byte real constant
 constexpr OperandClass CLASS_REAL10 = 0x8000000;  // 10-byte real constant

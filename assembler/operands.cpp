@@ -1,84 +1,87 @@
 // operands.cpp: operand evaluation.
 //
 // Entry points: evaluate_operand, which every operand of every statement,
-// directive and data item goes through, and its small evaluators
-// evaluate_offset (with expand_label_token), evaluate_sizeof and
-// evaluate_struct_member. The number readers, the expression engine, the
-// library lookup and the memory-operand parser are steps called at their
-// place in the fixed order of evaluate_operand.
+// directive and data item goes through, with expand_label_token and
+// evaluate_directive_operand. The number readers, the expression engine, the
+// library lookup, the structure forms and the memory-operand parser are
+// steps called at their place in the fixed order of evaluate_operand.
 #include "operands.h"
 
 #include <cstring>
 
 #include "errors.h"
 #include "expression.h"
+#include "keywords.h"
 #include "library.h"
 #include "literals.h"
 #include "memory_operands.h"
+#include "messages.h"
+#include "omf.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 
 namespace {
 
-constexpr ErrorCode ERROR_ILLEGAL_SIZE = PASS_SEL_FINAL | 0x17;
-constexpr ErrorCode ERROR_TYPE_ILLEGAL = PASS_SEL_FINAL | 0x23;
-constexpr ErrorCode ERROR_NEEDS_SIZE = PASS_SEL_FINAL | 0x34;
-constexpr ErrorCode ERROR_MATH_IN_OFFSET = PASS_SEL_FIRST | 0x39;
-
 constexpr OperandClass UNKNOWN_OPERAND = CLASS_MEM | CLASS_NEAR;  // 1080h
 constexpr OperandClass LOW_HIGH_ARGUMENT = CLASS_SIMM8 | CLASS_MEM | CLASS_IMM8 | CLASS_IMM;
-constexpr int STRUCT_NAME_SIZE = sizeof(StructEntry::name);
 
 // How one step of evaluate_operand ended: it took the text, it was not for
 // this step (the next one tries), or it reported an error (the evaluation
 // ends with false).
 enum class Step { TAKEN, NOT_TAKEN, FAILED };
 
-// Which of the byte-selecting keywords a text is.
-enum class PartKeyword { NONE, LOW, LOWW, LOWB, HIGH, HIGHB };
-
-PartKeyword part_keyword(const char* text) {
-    if (strcmp(text, "LOW") == 0) return PartKeyword::LOW;
-    if (strcmp(text, "LOWW") == 0) return PartKeyword::LOWW;
-    if (strcmp(text, "LOWB") == 0) return PartKeyword::LOWB;
-    if (strcmp(text, "HIGH") == 0) return PartKeyword::HIGH;
-    if (strcmp(text, "HIGHB") == 0) return PartKeyword::HIGHB;
-    return PartKeyword::NONE;
+// The keyword code of `text`, field `field_index`'s code when it is that
+// field's text.
+Keyword keyword_of(const char* text, int field_index) {
+    return text == run_state.token_fields[field_index] ? run_state.token_keywords[field_index] : keyword_code(text);
 }
 
-// Drops the field at `index`: the fields behind it move down by one and the
-// last field is cleared.
+bool is_part_keyword(Keyword k) { return k >= Keyword::LOW && k <= Keyword::HIGHB; }
+
+// Drops the field at `index`: the fields behind it in use move down by one
+// and the last of them is cleared.
 void drop_token_field(int index) {
-    memmove(token_fields[index], token_fields[index + 1],
-            static_cast<size_t>(TOKEN_FIELD_COUNT - 1 - index) * TOKEN_FIELD_SIZE);
-    token_fields[TOKEN_FIELD_COUNT - 1][0] = '\0';
+    for (int i = index; i + 1 < run_state.token_fields_used; ++i) {
+        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1], strlen(run_state.token_fields[i + 1]) + 1);
+        run_state.token_keywords[i] = run_state.token_keywords[i + 1];
+    }
+    int last = run_state.token_fields_used > index ? run_state.token_fields_used - 1 : index;
+    run_state.token_fields[last][0] = '\0';
+    run_state.token_keywords[last] = Keyword::NONE;
     // The directives that read fields 2 and 3 again must know the keyword is gone.
-    if (index < 8) operand_keyword_fields |= static_cast<uint8_t>(1u << index);
+    if (index < 8) line_state.operand_keyword_fields |= static_cast<uint8_t>(1u << index);
 }
 
 // LOW, LOWW, LOWB, HIGH and HIGHB of the argument in the next field.
-bool evaluate_part_keyword(PartKeyword keyword, int field_index) {
+bool evaluate_part_keyword(Keyword keyword, int field_index) {
     drop_token_field(field_index);
-    offset_check_enabled = false;
-    evaluate_operand(token_fields[field_index], field_index, false);
-    offset_check_enabled = true;
-    if (!(expr_type & LOW_HIGH_ARGUMENT)) {
-        report_error(ERROR_TYPE_ILLEGAL);
+    run_state.offset_check_enabled = false;
+    evaluate_operand(run_state.token_fields[field_index], field_index, false);
+    run_state.offset_check_enabled = true;
+    if (!(run_state.expr_type & LOW_HIGH_ARGUMENT)) {
+        report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
         return false;
     }
+    // A byte or the high part of an external's address has no fixup; the
+    // low word of a label or an external is its offset.
+    if (keyword != Keyword::LOWW) {
+        refuse_external_byte(run_state.expr_ref);
+        run_state.expr_ref = ValueRef{};
+    }
 
-    const int64_t v = expr_value;
+    const int64_t v = run_state.expr_value;
     int64_t result = 0;
     switch (keyword) {
-        case PartKeyword::LOWW: result = v & 0xFFFF; break;
-        case PartKeyword::LOWB: result = v & 0xFF; break;
-        case PartKeyword::LOW: result = v <= 0xFFFF ? v & 0xFF : v & 0xFFFF; break;
-        case PartKeyword::HIGH: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 16) & 0xFFFF; break;
-        case PartKeyword::HIGHB: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 24) & 0xFF; break;
-        case PartKeyword::NONE: fail_internal("no byte-selecting keyword"); break;
+        case Keyword::LOWW: result = v & 0xFFFF; break;
+        case Keyword::LOWB: result = v & 0xFF; break;
+        case Keyword::LOW: result = v <= 0xFFFF ? v & 0xFF : v & 0xFFFF; break;
+        case Keyword::HIGH: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 16) & 0xFFFF; break;
+        case Keyword::HIGHB: result = v <= 0xFFFF ? (v >> 8) & 0xFF : (v >> 24) & 0xFF; break;
+        default: fail_internal("no byte-selecting keyword"); break;
     }
-    expr_value = result;
-    expr_type = CLASS_IMM8 | CLASS_IMM;
+    run_state.expr_value = result;
+    run_state.expr_type = CLASS_IMM8 | CLASS_IMM;
     return true;
 }
 
@@ -89,75 +92,64 @@ void evaluate_library_external(SymbolEntry* symbol) {
     int routine = use_library_routine(symbol, &first_use);
     if (routine < 0) return;
     if (first_use) {
-        expr_reg = symbol->reg_field;
+        run_state.expr_reg = symbol->reg_field;
         return;
     }
-    expr_value = library_routine_address(routine);
+    run_state.expr_value = library_routine_address(routine);
 }
 
 // Step 8 of evaluate_operand: a symbol of the table.
 bool evaluate_symbol(const char* text, int field_index) {
     if (!find_symbol(text)) return false;
-    SymbolEntry* symbol = &symbol_table[found_symbol];
-    expr_type = symbol->type;
-    expr_value = symbol->value;
+    SymbolEntry* symbol = &symbol_state.symbol_table[symbol_state.found_symbol];
+    run_state.expr_type = symbol->type;
+    run_state.expr_value = symbol->value;
+    run_state.expr_ref = symbol_value_ref(symbol_state.found_symbol);
+    // In the object module an external can only be reached through the
+    // linker: FAR calls and jumps to it take their direct form.
+    if (run_state.expr_ref.kind == REF_EXTERNAL) run_state.expr_type |= CLASS_EXTERNAL;
 
     if (field_index > 0) {
-        const char* field = token_fields[field_index];
-        if (strcmp(field, "[BP]") == 0 || strcmp(field, "[EBP]") == 0) {
+        const char* field = run_state.token_fields[field_index];
+        if (field[0] != '[') {
+            // none of the forms below
+        } else if (strcmp(field, "[BP]") == 0 || strcmp(field, "[EBP]") == 0) {
             // No encoding without a displacement: a displacement byte 0.
-            disp_type = CLASS_SIMM8;
-            disp_value = 0;
+            run_state.disp_type = CLASS_SIMM8;
+            run_state.disp_value = 0;
+            run_state.disp_ref = ValueRef{};
         } else if (strcmp(field, "[ESP]") == 0) {
-            rm_code = 0x24;
+            line_state.rm_code = 0x24;
         }
     }
 
-    if ((symbol->attr & ATTR_EXTERNAL) && memory_model == 0) {
+    if ((symbol->attr & ATTR_EXTERNAL) && object_state.memory_model == MODEL_TINY) {
         evaluate_library_external(symbol);
         return true;
     }
-    expr_reg = symbol->reg_field;
-    return true;
-}
-
-// The structure row named `name`, or -1. Member rows are skipped.
-int find_struct_row(const char* name) {
-    int row = 0;
-    while (row < struct_count) {
-        if (strcmp(struct_table[row].name, name) == 0) return row;
-        row += 1 + struct_table[row].count_or_offset;
-    }
-    return -1;
-}
-
-// Copies `length` characters of `source` into a NUL-terminated name buffer;
-// false when they do not fit (such a name matches no structure or member).
-bool copy_name(char* name, const char* source, size_t length) {
-    if (length >= static_cast<size_t>(STRUCT_NAME_SIZE)) return false;
-    memcpy(name, source, length);
-    name[length] = '\0';
+    run_state.expr_reg = symbol->reg_field;
     return true;
 }
 
 // OFFSET; NOT_TAKEN also when the argument is no symbol (in the final pass),
 // which the later steps then try.
-Step offset_step(const char* text, int field_index, bool check_enabled) {
-    if (strcmp(text, "OFFSET") != 0) {
-        expr_value = 0;
+Step offset_step(int field_index, bool check_enabled) {
+    if (!field_is(field_index, Keyword::OFFSET)) {
+        run_state.expr_value = 0;
         return Step::NOT_TAKEN;
     }
     drop_token_field(field_index);
-    char* argument = token_fields[field_index];
+    char* argument = run_state.token_fields[field_index];
     apply_segment_override(argument);
     expand_label_token(argument);
+    recode_token_field(field_index);
 
-    if (pmode && check_enabled && field_index > 0 && find_symbol(token_fields[field_index - 1])) {
-        const OperandClass target = symbol_table[found_symbol].type;
+    if (pass_switches.pmode && check_enabled && field_index > 0 && find_symbol(run_state.token_fields[field_index - 1])) {
+        const OperandClass target = symbol_state.symbol_table[symbol_state.found_symbol].type;
         if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
-            static_cast<uint64_t>(symbol_table[found_symbol].value) > 0xFFFF) {
+            static_cast<uint64_t>(symbol_state.symbol_table[symbol_state.found_symbol].value) > 0xFFFF) {
             // MOV AX,OFFSET X with X above 64 KB.
-            report_error(ERROR_ILLEGAL_SIZE);
+            report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         }
     }
 
@@ -166,99 +158,67 @@ Step offset_step(const char* text, int field_index, bool check_enabled) {
     if (SymbolEntry* external = find_library_external(argument)) {
         bool first_use = false;
         int routine = use_library_routine(external, &first_use);
-        expr_value = routine < 0 ? 0 : library_routine_address(routine);
-        expr_type = CLASS_IMM;
+        run_state.expr_value = routine < 0 ? 0 : library_routine_address(routine);
+        run_state.expr_type = CLASS_IMM;
         return Step::TAKEN;
     }
 
-    if (current_pass == 1) {
+    if (run_state.current_pass == PASS_1) {
         // The argument need not be defined yet; the class is the same in both passes.
-        expr_value = 0x100;
-        expr_type = CLASS_IMM;
+        run_state.expr_value = 0x100;
+        run_state.expr_type = CLASS_IMM;
         return Step::TAKEN;
     }
     if (!find_symbol(argument)) {
-        expr_value = 0;
+        run_state.expr_value = 0;
         return Step::NOT_TAKEN;
     }
-    const SymbolEntry& symbol = symbol_table[found_symbol];
+    const SymbolEntry& symbol = symbol_state.symbol_table[symbol_state.found_symbol];
     if (!(symbol.type & (CLASS_MEM | CLASS_NEAR))) {
-        report_error(ERROR_TYPE_ILLEGAL);
-        expr_value = 0;
+        report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
+        run_state.expr_value = 0;
         return Step::FAILED;
     }
-    expr_value = symbol.value;
-    expr_type = CLASS_IMM;
+    run_state.expr_value = symbol.value;
+    run_state.expr_ref = symbol_value_ref(symbol_state.found_symbol);
+    run_state.expr_type = CLASS_IMM;
     return Step::TAKEN;
 }
 
-// SIZEOF(type), -SIZEOF(type) and [SIZEOF(type)].
-Step sizeof_step(const char* text) {
-    const size_t text_length = strlen(text);
-    const char* p = text;
-    if (text_length >= 2 && text[0] == '[' && text[text_length - 1] == ']') p++;
-    bool negative = false;
-    if (*p == '-') {
-        negative = true;
-        p++;
-    }
-    if (strncmp(p, "SIZEOF(", 7) != 0) return Step::NOT_TAKEN;
-    p += 7;
-
-    // The argument runs to the first ")", or to the end of the text without
-    // its last character.
-    const char* close = strchr(p, ')');
-    size_t length = close != nullptr ? static_cast<size_t>(close - p) : strlen(p);
-    if (close == nullptr && length > 0) length--;
-
-    char argument[STRUCT_NAME_SIZE];
-    int64_t size = 0;
-    if (copy_name(argument, p, length)) {
-        if (strcmp(argument, "BYTE") == 0) size = 1;
-        else if (strcmp(argument, "WORD") == 0) size = 2;
-        else if (strcmp(argument, "DWORD") == 0) size = 4;
-        else if (strcmp(argument, "FWORD") == 0) size = 6;
-        else if (strcmp(argument, "QWORD") == 0) size = 8;
-        const int row = find_struct_row(argument);
-        if (row >= 0) size = struct_table[row].size;
-    }
-    if (size == 0) {
-        report_error(ERROR_NEEDS_SIZE);
-        return Step::FAILED;
-    }
-    expr_value = negative ? -size : size;
-    expr_type = classify_immediate(expr_value);
-    return Step::TAKEN;
-}
+// A term of a memory operand, as an operand of its own.
+bool evaluate_memory_term(const char* term) { return evaluate_operand(term, 0, false); }
 
 }  // namespace
 
 bool evaluate_operand(const char* text, int field_index, bool data_context) {
-    expr_value = 0;
-    expr_type = CLASS_NONE;
+    run_state.expr_value = 0;
+    run_state.expr_type = CLASS_NONE;
+    run_state.expr_ref = ValueRef{};
     if (text[0] == '\0') return false;
 
-    if (strcmp(text, "$") == 0) {
-        expr_value = *current_counter;
-        expr_type = CLASS_IMM;
+    if (text[0] == '$' && text[1] == '\0') {
+        run_state.expr_value = *pass_switches.current_counter;
+        run_state.expr_ref = location_value_ref();
+        run_state.expr_type = CLASS_IMM;
         return true;
     }
-    if (strcmp(text, "?") == 0) {
-        expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
+    if (text[0] == '?' && text[1] == '\0') {
+        run_state.expr_type = CLASS_SIMM8 | CLASS_IMM8 | CLASS_IMM;
         return true;
     }
-    if (!data_context && parse_char_literal(text)) return true;
-    if (text[0] == '\'' || text[0] == '"') {
+    const bool quoted = text[0] == '\'' || text[0] == '"';
+    if (!data_context && quoted && parse_char_literal(text)) return true;
+    if (quoted) {
         // A text for the data definitions, or too long for a character constant.
-        expr_type = CLASS_NONE;
+        run_state.expr_type = CLASS_NONE;
         return true;
     }
 
     // The keywords that take the next field work on whole token fields, which
     // the terms of a memory operand (field 0) are not.
     if (field_index > 0) {
-        const PartKeyword keyword = part_keyword(text);
-        if (keyword != PartKeyword::NONE) return evaluate_part_keyword(keyword, field_index);
+        const Keyword keyword = keyword_of(text, field_index);
+        if (is_part_keyword(keyword)) return evaluate_part_keyword(keyword, field_index);
     }
 
     if (evaluate_symbol(text, field_index)) return true;
@@ -266,69 +226,42 @@ bool evaluate_operand(const char* text, int field_index, bool data_context) {
     if (parse_real_literal(text)) return true;
     if (evaluate_paren_expression(text)) return true;
 
-    if (field_index > 0 && strcmp(token_fields[field_index], "OFFSET") == 0) {
-        const Step offset = offset_step(token_fields[field_index], field_index, offset_check_enabled);
+    if (field_index > 0 && field_is(field_index, Keyword::OFFSET)) {
+        const Step offset = offset_step(field_index, run_state.offset_check_enabled);
         if (offset == Step::FAILED) return false;
         if (offset == Step::TAKEN) {
-            if (evaluate_paren_expression(token_fields[field_index])) {
-                report_error(ERROR_MATH_IN_OFFSET);
+            if (evaluate_paren_expression(run_state.token_fields[field_index])) {
+                report_error(PASS_SEL_FIRST | ERR_MATH_IN_OFFSET);
                 return false;
             }
             return true;
         }
         // The argument now stands in the field: the later steps try it.
-        text = token_fields[field_index];
+        text = run_state.token_fields[field_index];
     }
 
-    const Step size = sizeof_step(text);
-    if (size != Step::NOT_TAKEN) return size == Step::TAKEN;
+    const SizeofResult size = evaluate_sizeof_form(text);
+    if (size != SizeofResult::NOT_SIZEOF) return size == SizeofResult::TAKEN;
     if (evaluate_struct_member(text)) return true;
-    if (memory_parse_allowed && parse_memory_operand(text)) return true;
+    if (run_state.memory_parse_allowed && parse_memory_operand(text, evaluate_memory_term)) return true;
 
-    expr_type = UNKNOWN_OPERAND;
+    run_state.expr_type = UNKNOWN_OPERAND;
     return false;
 }
 
-bool evaluate_offset(const char* text, int field_index, bool check_enabled) {
-    return offset_step(text, field_index, check_enabled) == Step::TAKEN;
-}
-
-bool evaluate_struct_member(const char* text) {
-    const char* first_arrow = strstr(text, "->");
-    if (first_arrow == nullptr) return false;
-    const char* member = first_arrow + 2;
-    for (const char* next = strstr(member, "->"); next != nullptr; next = strstr(member, "->")) {
-        member = next + 2;
+bool evaluate_directive_operand(int field, bool data_context) {
+    if ((field == 2 || field == 3) && (line_state.operand_keyword_fields & (1u << field))) {
+        run_state.expr_type = (field == 2) ? run_state.op1_type : run_state.op2_type;
+        run_state.expr_value = (field == 2) ? run_state.op1_value : run_state.op2_value;
+        run_state.expr_ref = (field == 2) ? run_state.op1_ref : run_state.op2_ref;
+        return true;
     }
-
-    char struct_name[STRUCT_NAME_SIZE];
-    const bool name_fits = copy_name(struct_name, text, static_cast<size_t>(first_arrow - text));
-    bool found = false;
-    expr_value = 0;
-    int row = 0;
-    while (name_fits && !found && row < struct_count) {
-        const StructEntry& structure = struct_table[row];
-        const int members = structure.count_or_offset;
-        if (strcmp(structure.name, struct_name) == 0) {
-            for (int i = 1; i <= members && row + i < struct_count; i++) {
-                if (strcmp(struct_table[row + i].name, member) == 0) {
-                    expr_value = struct_table[row + i].count_or_offset;
-                    found = true;
-                    break;
-                }
-            }
-        }
-        row += 1 + members;
-    }
-    expr_type = classify_immediate(expr_value);
-    return found;
+    return evaluate_operand(run_state.token_fields[field], field, data_context);
 }
-
-bool evaluate_sizeof(const char* text) { return sizeof_step(text) == Step::TAKEN; }
 
 void expand_label_token(char* field) {
     if (strcmp(field, "@LABEL") == 0) {
         // last_generated_label is far shorter than a field.
-        strcpy(field, last_generated_label);
+        strcpy(field, pass_switches.last_generated_label);
     }
 }

@@ -3,9 +3,8 @@
 // evaluate_operand turns the text of one operand into an OperandClass
 // (expr_type), a value (expr_value) and a register field (expr_reg), with the
 // IEEE bytes of a real constant in float_immediate; the results live in
-// state.h. Its small evaluators are OFFSET (evaluate_offset, with the @LABEL
-// substitution expand_label_token), SIZEOF (evaluate_sizeof) and structure
-// members (evaluate_struct_member).
+// state.h. Beside it: the @LABEL substitution (expand_label_token) and the
+// operands that a directive reads again (evaluate_directive_operand).
 #pragma once
 #include <cstdint>
 
@@ -20,16 +19,12 @@
 // for one that nothing recognised.
 bool evaluate_operand(const char* text, int field_index, bool data_context);
 
-// "OFFSET" followed by its argument in the next field: 200h with the
-// argument's address (100h in pass 1). `check_enabled` enables the test of a
-// label above FFFFh loaded into a 16-bit register in 32-bit code.
-bool evaluate_offset(const char* text, int field_index, bool check_enabled);
-
-// STRUCT->MEMBER: the member's offset as an immediate.
-bool evaluate_struct_member(const char* text);
-
-// SIZEOF(type), -SIZEOF(type) and [SIZEOF(type)]: the size as an immediate.
-bool evaluate_sizeof(const char* text);
+// Evaluates operand field 2..127 for a directive that reads its operands
+// again. Fields 2 and 3 have already been evaluated by the statement
+// assembler; where a LOW, HIGH or OFFSET keyword stood there, it has been
+// consumed and the field holds its bare argument, so the statement's result
+// (op1/op2) is taken instead of evaluating the argument a second time.
+bool evaluate_directive_operand(int field, bool data_context);
 
 // Replaces a field that reads exactly "@LABEL" by the last generated label.
 void expand_label_token(char* field);

@@ -12,48 +12,51 @@
 #include <cstdio>
 #include <cstring>
 
+#include "keywords.h"
+#include "list_writer.h"
 #include "literals.h"
 #include "messages.h"
 #include "operands.h"
-#include "segments.h"
 #include "state.h"
 #include "symbols.h"
 
 namespace {
 
 bool is_general_register(const char* field) {
-    return find_symbol(field) && (symbol_table[found_symbol].type & CLASS_REG16);
+    return find_symbol(field) && (symbol_state.symbol_table[symbol_state.found_symbol].type & CLASS_REG16);
 }
 
-bool is_number(const char* field, int64_t value) { return parse_integer_literal(field) && expr_value == value; }
+bool is_number(const char* field, int64_t value) { return parse_integer_literal(field) && run_state.expr_value == value; }
 
+// Notes a rewrite of fields 1 to 3, which take the codes of their new texts.
 void note_rewrite() {
-    if (current_pass == 255 && listing_requested && list_file) fputs(optimizer_note, list_file);
+    for (int f = 1; f <= 3; ++f) recode_token_field(f);
+    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested && run_state.list_file) list_text(optimizer_note);
 }
 
 }  // namespace
 
 void optimize_line() {
-    char* mnemonic = token_fields[1];
+    char* mnemonic = run_state.token_fields[1];
     bool is_mov = strcmp(mnemonic, "MOV") == 0;
-    if ((is_mov || strcmp(mnemonic, "CMP") == 0) && is_general_register(token_fields[2]) &&
-        is_number(token_fields[3], 0)) {
+    if ((is_mov || strcmp(mnemonic, "CMP") == 0) && is_general_register(run_state.token_fields[2]) &&
+        is_number(run_state.token_fields[3], 0)) {
         strcpy(mnemonic, is_mov ? "XOR" : "OR");
-        strcpy(token_fields[3], token_fields[2]);
+        strcpy(run_state.token_fields[3], run_state.token_fields[2]);
         note_rewrite();
         return;
     }
     bool is_add = strncmp(mnemonic, "ADD", 3) == 0;
-    if ((is_add || strncmp(mnemonic, "SUB", 3) == 0) && is_number(token_fields[3], 1)) {
+    if ((is_add || strncmp(mnemonic, "SUB", 3) == 0) && is_number(run_state.token_fields[3], 1)) {
         memcpy(mnemonic, is_add ? "INC" : "DEC", 3);
-        token_fields[3][0] = '\0';
+        run_state.token_fields[3][0] = '\0';
         note_rewrite();
         return;
     }
-    if (strcmp(mnemonic, "INT") == 0 && evaluate_operand(token_fields[2], 2, false) && expr_value == 0x20 &&
-        !(segment_state & SEG_START_USED) && memory_model == MODEL_TINY) {
+    if (strcmp(mnemonic, "INT") == 0 && evaluate_operand(run_state.token_fields[2], 2, false) && run_state.expr_value == 0x20 &&
+        !(pass_state.segment_state & SEG_START_USED) && object_state.memory_model == MODEL_TINY) {
         strcpy(mnemonic, "RET");
-        token_fields[2][0] = '\0';
+        run_state.token_fields[2][0] = '\0';
         note_rewrite();
     }
 }

@@ -19,48 +19,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
+#include "keywords.h"
 #include "messages.h"
 #include "mnemonic_table.h"
+#include "omf.h"
 #include "operands.h"
 #include "source.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 #include "tokenizer.h"
 
 namespace {
 
-// The errors reported here, each with the passes it is counted in.
-constexpr ErrorCode PROC_LABEL_TOO_LONG = PASS_SEL_FINAL | 0x11;
-constexpr ErrorCode PROC_NESTED = PASS_SEL_FINAL | 0x57;
-constexpr ErrorCode NEAR_FAR_EXPECTED = PASS_SEL_FINAL | 0x77;
-constexpr ErrorCode USES_NEEDS_186 = 0x7D;
-constexpr ErrorCode USES_NEEDS_386 = 0x80;
-constexpr ErrorCode USES_UNDEFINED = 0x21;
-constexpr ErrorCode USES_TYPE_ILLEGAL = ERR_TYPE_ILLEGAL;
-constexpr ErrorCode EPILOGUE_FULL = PASS_SEL_FINAL | ERR_DATA_TOO_LONG;
-constexpr ErrorCode NEED_RET = PASS_SEL_FINAL | 0x72;
-constexpr ErrorCode ENDP_WITHOUT_PROC = 0x75;
-constexpr ErrorCode ENDP_LABEL_DIFFERS = 0x93;
-constexpr ErrorCode ENDP_FORWARD_PENDING = PASS_SEL_FIRST | 0x94;
-constexpr ErrorCode STRUCT_NEEDS_MODEL = PASS_SEL_FIRST | ERR_NEED_MODEL;
-constexpr ErrorCode STRUCT_DEFINED_TWICE = PASS_SEL_FIRST | 0x26;
-constexpr ErrorCode STRUCT_TABLE_FULL = PASS_SEL_FIRST | ERR_SYMBOL_POOL_FULL;
-constexpr ErrorCode STRUCT_END_OF_FILE = PASS_SEL_FIRST | ERR_NO_END;
-constexpr ErrorCode STRUCT_NAME_TOO_LONG = PASS_SEL_FIRST | 0x11;  // also member and label.member names
-constexpr ErrorCode ENDS_IN_UNION = PASS_SEL_FIRST | 0x58;
-constexpr ErrorCode MEMBER_DEFINED_TWICE = PASS_SEL_FIRST | 0x1F;
-constexpr ErrorCode MEMBER_SIZE_ILLEGAL = PASS_SEL_FIRST | ERR_ILLEGAL_SIZE;
-constexpr ErrorCode MEMBER_TYPE_UNKNOWN = PASS_SEL_FIRST | 0x1D;
-constexpr ErrorCode STRUCT_UNKNOWN_OR_VALUE = 0x59;  // unknown structure, or a value too large
-constexpr ErrorCode UNION_VALUE = 0x56;
-
 constexpr uint8_t MEMBER_IN_UNION = 0x01;  // StructEntry flags of a member row
 constexpr int NAME_FIELD_SIZE = sizeof(StructEntry{}.name);
 constexpr int FIRST_USES_FIELD = 4;        // USES entries and ST values begin in field 4
-
-bool field_is(int k, const char* text) { return strcmp(token_fields[k], text) == 0; }
 
 // Copies `name` into a field of NAME_FIELD_SIZE bytes; false (nothing
 // copied beyond what fits) when it is longer than the field holds.
@@ -116,50 +92,50 @@ constexpr SegmentSave segment_saves[6] = {
 // Emits the save code and records the restore code, last byte first. False
 // (nothing emitted) when the restore code does not fit into proc_epilogue.
 bool save_and_record(const CodeBytes& save, const CodeBytes& restore) {
-    if (proc_epilogue_length + restore.length > PROC_EPILOGUE_SIZE) {
-        report_error(EPILOGUE_FULL);
+    if (run_state.proc_epilogue_length + restore.length > PROC_EPILOGUE_SIZE) {
+        report_error(PASS_SEL_FINAL | ERR_DATA_TOO_LONG);
         return false;
     }
     for (int i = 0; i < save.length; ++i) emit_byte(save.bytes[i]);
-    *current_counter += save.length;
-    for (int i = restore.length; i-- > 0;) proc_epilogue[proc_epilogue_length++] = restore.bytes[i];
+    *pass_switches.current_counter += save.length;
+    for (int i = restore.length; i-- > 0;) run_state.proc_epilogue[run_state.proc_epilogue_length++] = restore.bytes[i];
     return true;
 }
 
 // One of ALL, ALLF, ALLD, ALLDF. True: the list goes on.
 bool save_block(const BlockSave& block) {
-    if (!(cpu_mask & block.level)) {
-        report_error(block.level == CPU_186 ? USES_NEEDS_186 : USES_NEEDS_386);
+    if (!(pass_switches.cpu_mask & block.level)) {
+        report_error(block.level == CPU_186 ? ERR_NEEDS_186 : ERR_NEEDS_386);
         return true;
     }
-    CodeBytes restore = pmode ? block.restore32 : block.restore16;
-    if (block.nop_after_popad && popad_workaround) restore.bytes[restore.length++] = 0x90;
-    return save_and_record(pmode ? block.save32 : block.save16, restore);
+    CodeBytes restore = pass_switches.pmode ? block.restore32 : block.restore16;
+    if (block.nop_after_popad && pass_switches.popad_workaround) restore.bytes[restore.length++] = 0x90;
+    return save_and_record(pass_switches.pmode ? block.save32 : block.save16, restore);
 }
 
 // A register entry of a USES list. True: the list goes on.
 bool save_register(const char* name) {
     if (!find_symbol(name)) {
-        report_error(USES_UNDEFINED);
+        report_error(ERR_SYMBOL_NOT_DEFINED);
         fputs(name, stdout);
         return false;
     }
-    const SymbolEntry& s = symbol_table[found_symbol & 0xFFFF];
+    const SymbolEntry& s = symbol_state.symbol_table[symbol_state.found_symbol & 0xFFFF];
     if (!(s.type & (CLASS_REG16 | CLASS_SREG)) || !strcmp(name, "SP") || !strcmp(name, "SS") ||
         !strcmp(name, "CS")) {
-        report_error(USES_TYPE_ILLEGAL);
+        report_error(ERR_TYPE_ILLEGAL);
         return false;
     }
     int r = (s.reg_field >> 3) & 7;
     if (s.type & CLASS_SREG) {
         if (r >= 6 || segment_saves[r].save.length == 0) {
-            report_error(USES_TYPE_ILLEGAL);
+            report_error(ERR_TYPE_ILLEGAL);
             return false;
         }
         return save_and_record(segment_saves[r].save, segment_saves[r].restore);
     }
     CodeBytes save{}, restore{};
-    if ((s.type & CLASS_32) && !pmode) {
+    if ((s.type & CLASS_32) && !pass_switches.pmode) {
         save.bytes[save.length++] = 0x66;
         restore.bytes[restore.length++] = 0x66;
     }
@@ -171,26 +147,16 @@ bool save_register(const char* name) {
 // Operand 2 of the PROC line is the keyword USES: the symbol that the
 // statement assembler's evaluation of it found has the value 8.
 bool uses_list_given() {
-    return token_fields[3][0] != '\0' && found_symbol < (uint32_t)symbol_count &&
-           symbol_table[found_symbol].value == 8;
+    return run_state.token_fields[3][0] != '\0' && symbol_state.found_symbol < (uint32_t)symbol_state.symbol_count &&
+           symbol_state.symbol_table[symbol_state.found_symbol].value == 8;
 }
 
 // ---- structures ----
 
-// Index of the structure row named `name`, stepping over member rows; -1.
-int find_structure(const char* name) {
-    int row = 0;
-    while (row < struct_count) {
-        if (strcmp(struct_table[row].name, name) == 0) return row;
-        row += 1 + struct_table[row].count_or_offset;
-    }
-    return -1;
-}
-
 // Member rows of the structure at `row` that lie within the table.
 int member_count(int row) {
-    int members = struct_table[row].count_or_offset;
-    int room = struct_count - row - 1;
+    int members = symbol_state.struct_table[row].count_or_offset;
+    int room = symbol_state.struct_count - row - 1;
     return members < room ? members : room;
 }
 
@@ -202,20 +168,20 @@ int member_count(int row) {
 // on the line just before; that line's symbol is then taken back, after
 // the 1Eh of the refusal.)
 void take_back_line_label() {
-    const char* label = token_fields[0];
-    if (label[0] == '\0' || symbol_count <= PREDEFINED_COUNT) return;
-    SymbolEntry& s = symbol_table[symbol_count - 1];
-    uint32_t counter = pmode ? *current_counter : (*current_counter & 0xFFFF);
-    if (strcmp(s.name, label) != 0 || s.name + strlen(label) + 1 != name_pool_next || s.attr != 0 ||
+    const char* label = run_state.token_fields[0];
+    if (label[0] == '\0' || symbol_state.symbol_count <= PREDEFINED_COUNT) return;
+    SymbolEntry& s = symbol_state.symbol_table[symbol_state.symbol_count - 1];
+    uint32_t counter = pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
+    if (strcmp(s.name, label) != 0 || s.name + strlen(label) + 1 != symbol_state.name_pool_next || s.attr != 0 ||
         s.type != CLASS_MEM || s.value != (int64_t)counter)
         return;
-    --symbol_count;
-    name_pool_next = s.name;
+    --symbol_state.symbol_count;
+    symbol_state.name_pool_next = s.name;
 }
 
 bool member_defined(int head, const char* name) {
-    for (int i = 1; i <= struct_table[head].count_or_offset; ++i)
-        if (strcmp(struct_table[head + i].name, name) == 0) return true;
+    for (int i = 1; i <= symbol_state.struct_table[head].count_or_offset; ++i)
+        if (strcmp(symbol_state.struct_table[head + i].name, name) == 0) return true;
     return false;
 }
 
@@ -228,30 +194,30 @@ uint16_t member_size() {
     for (const auto& s : sizes)
         if (field_is(1, s.name)) return s.size;
     if (!field_is(1, "DUP")) {
-        report_error(MEMBER_TYPE_UNKNOWN);
+        report_error(PASS_SEL_FIRST | ERR_UNKNOWN_TYPE);
         return 0;
     }
-    if (!evaluate_operand(token_fields[2], 2, false)) {
-        report_error(MEMBER_TYPE_UNKNOWN);
+    if (!evaluate_operand(run_state.token_fields[2], 2, false)) {
+        report_error(PASS_SEL_FIRST | ERR_UNKNOWN_TYPE);
         return 0;
     }
-    if (!(expr_type & CLASS_IMM) || expr_value < 1 || expr_value > 0xFFFF) {
-        report_error(MEMBER_SIZE_ILLEGAL);
+    if (!(run_state.expr_type & CLASS_IMM) || run_state.expr_value < 1 || run_state.expr_value > 0xFFFF) {
+        report_error(PASS_SEL_FIRST | ERR_ILLEGAL_SIZE);
         return 0;
     }
-    return (uint16_t)expr_value;
+    return (uint16_t)run_state.expr_value;
 }
 
 // Reads the member lines of a new structure up to ENDS (pass 1). A
 // structure that `failed` already, or whose member lines fail, is dropped
 // at its ENDS.
 void read_structure_body(int head, bool failed) {
-    StructEntry& st = struct_table[head];
+    StructEntry& st = symbol_state.struct_table[head];
     bool in_union = false;
     uint16_t union_max = 0;
     for (;;) {
         if (read_source_line() < 0) {
-            report_error(STRUCT_END_OF_FILE);
+            report_error(PASS_SEL_FIRST | ERR_NO_END);
             return;
         }
         if (!tokenize_line(false)) continue;
@@ -266,23 +232,26 @@ void read_structure_body(int head, bool failed) {
             continue;
         }
         if (field_is(1, "ENDS")) {
-            if (in_union) report_error(ENDS_IN_UNION);
-            if (!failed) struct_count = (uint16_t)(head + 1 + st.count_or_offset);
+            if (in_union) report_error(PASS_SEL_FIRST | ERR_ENDS_IN_UNION);
+            if (!failed) symbol_state.struct_count = (uint16_t)(head + 1 + st.count_or_offset);
             return;
         }
-        if (token_fields[0][0] == '\0') {
-            if (token_fields[1][0] == '\0') continue;
-            for (int k = 0; k < 3; ++k) memcpy(token_fields[k], token_fields[k + 1], TOKEN_FIELD_SIZE);
+        if (run_state.token_fields[0][0] == '\0') {
+            if (run_state.token_fields[1][0] == '\0') continue;
+            for (int k = 0; k < 3; ++k) {
+                memcpy(run_state.token_fields[k], run_state.token_fields[k + 1], TOKEN_FIELD_SIZE);
+                run_state.token_keywords[k] = run_state.token_keywords[k + 1];
+            }
         }
         int row = head + 1 + st.count_or_offset;
         if (row >= STRUCT_TABLE_SIZE) {
-            report_error(STRUCT_TABLE_FULL);
+            report_error(PASS_SEL_FIRST | ERR_SYMBOL_POOL_FULL);
             return;
         }
-        if (member_defined(head, token_fields[0])) report_error(MEMBER_DEFINED_TWICE);
-        StructEntry& m = struct_table[row];
-        if (!copy_name(m.name, token_fields[0])) {
-            report_error(STRUCT_NAME_TOO_LONG);
+        if (member_defined(head, run_state.token_fields[0])) report_error(PASS_SEL_FIRST | ERR_MULTI_DEFINED);
+        StructEntry& m = symbol_state.struct_table[row];
+        if (!copy_name(m.name, run_state.token_fields[0])) {
+            report_error(PASS_SEL_FIRST | ERR_STRING_TOO_LONG);
             failed = true;
             continue;
         }
@@ -294,7 +263,7 @@ void read_structure_body(int head, bool failed) {
         // Sizes and offsets are 16-bit: a member that would end past FFFFh
         // would wrap the structure's size and the offsets after it.
         if (st.size + size > 0xFFFF) {
-            report_error(MEMBER_SIZE_ILLEGAL);
+            report_error(PASS_SEL_FIRST | ERR_ILLEGAL_SIZE);
             failed = true;
             continue;
         }
@@ -326,17 +295,17 @@ void define_member_label(const char* label, const char* member) {
     size_t label_length = strlen(label);
     size_t member_length = strlen(member);
     if (label_length + 1 + member_length >= sizeof name) {
-        report_error(STRUCT_NAME_TOO_LONG);
+        report_error(PASS_SEL_FIRST | ERR_STRING_TOO_LONG);
         return;
     }
     memcpy(name, label, label_length);
     name[label_length] = '.';
     memcpy(name + label_length + 1, member, member_length + 1);
-    define_symbol(name, pmode ? *current_counter : (*current_counter & 0xFFFF));
+    define_symbol(name, pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF));
 }
 
 void emit_zeros(uint32_t count) {
-    if (current_pass != 255) return;
+    if (run_state.current_pass != PASS_FINAL) return;
     for (uint32_t i = 0; i < count; ++i) emit_byte(0);
 }
 
@@ -355,121 +324,123 @@ void emit_member_value(char* field, int field_index, uint16_t size) {
         emit_zeros(size);
         return;
     }
-    int64_t value = expr_value;
+    int64_t value = run_state.expr_value;
+    // A member that holds an address gets its fixup, as DW and DD do.
+    add_item_fixup(*pass_switches.current_counter, size, run_state.expr_ref);
     for (uint32_t i = 0; i < size; ++i) emit_byte((uint8_t)(value >> (i < 8 ? 8 * i : 63)));
     int shift = size < 8 ? 8 * size : 63;
-    if ((value >> shift) != 0) report_error(STRUCT_UNKNOWN_OR_VALUE);
+    if ((value >> shift) != 0) report_error(ERR_STRUCT_ERROR);
 }
 
 // The member at `i` ends its UNION block: the next member is outside a
 // union, or in another one (a different offset), or there is none.
 bool ends_union(int head, int i, int members) {
     if (i + 1 >= members) return true;
-    const StructEntry& m = struct_table[head + 1 + i];
-    const StructEntry& next = struct_table[head + 2 + i];
+    const StructEntry& m = symbol_state.struct_table[head + 1 + i];
+    const StructEntry& next = symbol_state.struct_table[head + 2 + i];
     return !(next.flags & MEMBER_IN_UNION) || next.count_or_offset != m.count_or_offset;
 }
 
 }  // namespace
 
 void begin_procedure() {
-    ret_seen = 0;
-    proc_epilogue_length = 0;
-    local_anon_label_seen = false;
-    if (!copy_name(proc_label, token_fields[0])) report_error(PROC_LABEL_TOO_LONG);
-    if (in_proc) {
-        report_error(PROC_NESTED);
+    run_state.ret_seen = 0;
+    run_state.proc_epilogue_length = 0;
+    run_state.local_anon_label_seen = false;
+    if (!copy_name(run_state.proc_label, run_state.token_fields[0])) report_error(PASS_SEL_FINAL | ERR_STRING_TOO_LONG);
+    if (pass_state.in_proc) {
+        report_error(PASS_SEL_FINAL | ERR_NESTING_TOO_DEEP);
         return;
     }
-    in_proc = 1;
+    pass_state.in_proc = 1;
     if (!field_is(2, "NEAR") && !field_is(2, "FAR")) {
-        report_error(NEAR_FAR_EXPECTED);
+        report_error(PASS_SEL_FINAL | ERR_NEAR_FAR_EXPECTED);
         return;
     }
     if (!uses_list_given()) return;
-    uses_given = 1;
-    for (int k = FIRST_USES_FIELD; k < TOKEN_FIELD_COUNT && token_fields[k][0]; ++k) {
+    run_state.uses_given = 1;
+    for (int k = FIRST_USES_FIELD; k < TOKEN_FIELD_COUNT && run_state.token_fields[k][0]; ++k) {
         const BlockSave* block = nullptr;
         for (const BlockSave& b : block_saves)
             if (field_is(k, b.name)) block = &b;
-        if (!(block ? save_block(*block) : save_register(token_fields[k]))) break;
+        if (!(block ? save_block(*block) : save_register(run_state.token_fields[k]))) break;
     }
 }
 
 void emit_proc_epilogue() {
-    ret_seen = 1;
-    if (!uses_given) return;
-    for (int i = proc_epilogue_length; i-- > 0;) emit_byte(proc_epilogue[i]);
-    *current_counter += proc_epilogue_length;
+    run_state.ret_seen = 1;
+    if (!run_state.uses_given) return;
+    for (int i = run_state.proc_epilogue_length; i-- > 0;) emit_byte(run_state.proc_epilogue[i]);
+    *pass_switches.current_counter += run_state.proc_epilogue_length;
 }
 
 void end_procedure() {
-    if (!ret_seen) {
-        report_error(NEED_RET);
+    if (!run_state.ret_seen) {
+        report_error(PASS_SEL_FINAL | ERR_NEED_RET);
         return;
     }
-    if (in_proc)
-        in_proc = 0;
+    if (pass_state.in_proc)
+        pass_state.in_proc = 0;
     else
-        report_error(ENDP_WITHOUT_PROC);
+        report_error(ERR_ENDP_WITHOUT_PROC);
     // proc_label holds at most 127 characters of a longer PROC label.
-    if (token_fields[0][0] && strncmp(token_fields[0], proc_label, PROC_LABEL_SIZE - 1) != 0)
-        report_error(ENDP_LABEL_DIFFERS);
-    if (forward_label_pending == anon_label_count) report_error(ENDP_FORWARD_PENDING);
+    if (run_state.token_fields[0][0] && strncmp(run_state.token_fields[0], run_state.proc_label, PROC_LABEL_SIZE - 1) != 0)
+        report_error(ERR_ENDP_LABEL_DIFFERS);
+    if (pass_state.forward_label_pending == pass_state.anon_label_count) report_error(PASS_SEL_FIRST | ERR_ENDP_FORWARD_PENDING);
 }
 
 void define_struct() {
-    if (current_pass != 1) {
+    if (run_state.current_pass != PASS_1) {
         list_structure_body();
         return;
     }
-    if (!(segment_state & 0x10)) report_error(STRUCT_NEEDS_MODEL);
+    if (!(pass_state.segment_state & SEG_MODEL_GIVEN)) report_error(PASS_SEL_FIRST | ERR_NEED_MODEL);
     take_back_line_label();
-    if (find_structure(token_fields[0]) >= 0) {
-        report_error(STRUCT_DEFINED_TWICE);
+    if (find_struct_row(run_state.token_fields[0]) >= 0) {
+        report_error(PASS_SEL_FIRST | ERR_ALREADY_DEFINED);
         return;
     }
-    if (struct_count >= STRUCT_TABLE_SIZE) {
-        report_error(STRUCT_TABLE_FULL);
+    if (symbol_state.struct_count >= STRUCT_TABLE_SIZE) {
+        report_error(PASS_SEL_FIRST | ERR_SYMBOL_POOL_FULL);
         return;
     }
-    StructEntry& st = struct_table[struct_count];
-    bool name_fits = copy_name(st.name, token_fields[0]);
-    if (!name_fits) report_error(STRUCT_NAME_TOO_LONG);
+    StructEntry& st = symbol_state.struct_table[symbol_state.struct_count];
+    bool name_fits = copy_name(st.name, run_state.token_fields[0]);
+    if (!name_fits) report_error(PASS_SEL_FIRST | ERR_STRING_TOO_LONG);
     st.size = 0;
     st.count_or_offset = 0;
     st.flags = 0;
-    read_structure_body(struct_count, !name_fits);
+    read_structure_body(symbol_state.struct_count, !name_fits);
 }
 
 void emit_struct_instance() {
-    int head = find_structure(token_fields[2]);
+    int head = find_struct_row(run_state.token_fields[2]);
     if (head < 0) {
-        report_error(STRUCT_UNKNOWN_OR_VALUE);
+        report_error(ERR_STRUCT_ERROR);
         return;
     }
     int members = member_count(head);
-    bool with_values = current_pass == 255 && field_is(3, "USES");
+    bool with_values = run_state.current_pass == PASS_FINAL && field_is(3, "USES");
     uint16_t union_size = 0;
     for (int i = 0; i < members; ++i) {
-        const StructEntry& m = struct_table[head + 1 + i];
+        const StructEntry& m = symbol_state.struct_table[head + 1 + i];
         int value_field = FIRST_USES_FIELD + i;
-        bool value_given = with_values && value_field < TOKEN_FIELD_COUNT && token_fields[value_field][0];
-        if (current_pass == 1) define_member_label(token_fields[0], m.name);
+        bool value_given = with_values && value_field < TOKEN_FIELD_COUNT && run_state.token_fields[value_field][0];
+        if (run_state.current_pass == PASS_1) define_member_label(run_state.token_fields[0], m.name);
         if (!(m.flags & MEMBER_IN_UNION)) {
             if (value_given)
-                emit_member_value(token_fields[value_field], value_field, m.size);
+                emit_member_value(run_state.token_fields[value_field], value_field, m.size);
             else
                 emit_zeros(m.size);
-            *current_counter += m.size;
+            *pass_switches.current_counter += m.size;
             continue;
         }
         // A union is written as one block of zeros at its last member.
-        if (value_given) report_error(UNION_VALUE);
+        if (value_given) report_error(ERR_UNION_VALUE);
         if (m.size > union_size) union_size = m.size;
         if (ends_union(head, i, members)) {
             emit_zeros(union_size);
-            *current_counter += union_size;
+            *pass_switches.current_counter += union_size;
             union_size = 0;
         }
     }

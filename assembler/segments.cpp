@@ -16,18 +16,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "directives.h"
-#include "driver.h"
+#include "code_buffer.h"
 #include "errors.h"
-#include "listing.h"
+#include "list_writer.h"
 #include "messages.h"
 #include "omf.h"
-#include "library.h"
 #include "operands.h"
 #include "state.h"
-#include "statement.h"
-#include "symbols.h"
-#include "tokenizer.h"
+
+namespace {
+
+// The state of the layout directives that no other module reads, reset by reset_segments_state.
+struct SegmentsState {
+    uint32_t start_stub_position = 0;  // file offset of the .START stub
+};
+SegmentsState segments_state;
+
+}  // namespace
+
+void reset_segments_state() { segments_state = SegmentsState{}; }
 
 const uint8_t com_start_stub[COM_START_STUB_SIZE] = {
     0x50,              // push ax
@@ -51,21 +58,7 @@ const uint8_t exit_code_stub[EXIT_CODE_STUB_SIZE] = {0xB8, 0x00, 0x4C, 0xCD, 0x2
 constexpr int STUB_SIZE_BX = 6;
 constexpr int STUB_SIZE_SP = 19;
 
-// The errors of this file and the passes they are reported in.
-constexpr ErrorCode ILLEGAL_ALIGNMENT = PASS_SEL_FINAL | ERR_ILLEGAL_ALIGNMENT;
-constexpr ErrorCode BAD_CHECKSUM = PASS_SEL_FINAL | ERR_ILLEGAL_SIZE;
-constexpr ErrorCode STUB_BEYOND_64K = PASS_SEL_FINAL | ERR_SEGMENT_LIMIT;
-constexpr ErrorCode NO_MODEL_NAMED = PASS_SEL_FINAL | ERR_SYNTAX;
-constexpr ErrorCode OUTSIDE_SEGMENT = PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT;
-constexpr ErrorCode START_NOT_AT_ORIGIN = ERR_START_NOT_AT_ORIGIN;  // every pass
-constexpr ErrorCode ORG_BACKWARD = PASS_SEL_FINAL | ERR_FORWARD_ONLY;
-constexpr ErrorCode ORG_FILL_TOO_LONG = PASS_SEL_FINAL | ERR_SEGMENT_LIMIT;
 constexpr uint32_t ORG_FILL_LIMIT = 0x200000;  // filler bytes one ORG may emit, as many as one DUP
-constexpr ErrorCode BAD_STACK_SIZE = PASS_SEL_FINAL | ERR_STACK_SIZE;
-constexpr ErrorCode DATA_IN_COM = PASS_SEL_FIRST | ERR_NOT_IN_COM;
-constexpr ErrorCode MODEL_NEEDED = PASS_SEL_FINAL | ERR_NEED_MODEL;
-constexpr ErrorCode UNKNOWN_MODEL = PASS_SEL_FINAL | ERR_UNKNOWN_MODEL;
-constexpr ErrorCode DOSSEG_IN_COM = PASS_SEL_FINAL | ERR_OBJ_ONLY;
 
 static void emit_bytes(const uint8_t* bytes, int count) {
     for (int i = 0; i < count; i++) emit_byte(bytes[i]);
@@ -74,23 +67,23 @@ static void emit_bytes(const uint8_t* bytes, int count) {
 // Bytes already in the target file, read and rewritten in place; the write
 // position is kept. False when the file cannot give them.
 static bool read_back_target_bytes(uint32_t position, uint8_t* bytes, uint32_t count) {
-    if (target_file == nullptr) return false;
-    long end = ftell(target_file);
-    bool ok = fseek(target_file, static_cast<long>(position), SEEK_SET) == 0 &&
-              fread(bytes, 1, count, target_file) == count;
-    fseek(target_file, end, SEEK_SET);
+    if (run_state.target_file == nullptr) return false;
+    long end = ftell(run_state.target_file);
+    bool ok = fseek(run_state.target_file, static_cast<long>(position), SEEK_SET) == 0 &&
+              fread(bytes, 1, count, run_state.target_file) == count;
+    fseek(run_state.target_file, end, SEEK_SET);
     return ok;
 }
 
 static void rewrite_target_bytes(uint32_t position, const uint8_t* bytes, uint32_t count) {
-    if (target_file == nullptr) return;
-    long end = ftell(target_file);
-    if (fseek(target_file, static_cast<long>(position), SEEK_SET) != 0) {
+    if (run_state.target_file == nullptr) return;
+    long end = ftell(run_state.target_file);
+    if (fseek(run_state.target_file, static_cast<long>(position), SEEK_SET) != 0) {
         report_write_error();
         return;
     }
     write_target_bytes(bytes, count);
-    fseek(target_file, end, SEEK_SET);
+    fseek(run_state.target_file, end, SEEK_SET);
 }
 
 // ---- .MODEL ----
@@ -101,24 +94,24 @@ static void rewrite_target_bytes(uint32_t position, const uint8_t* bytes, uint32
 // CLASS_NONE), a label or an empty field names no model and is refused as
 // the row would refuse it; memory_model stays as it was.
 void select_memory_model() {
-    if ((op1_type & CLASS_REG8) == 0) {
-        report_error(NO_MODEL_NAMED);
+    if ((run_state.op1_type & CLASS_REG8) == 0) {
+        report_error(PASS_SEL_FINAL | ERR_SYNTAX);
         return;
     }
-    uint8_t model = static_cast<uint8_t>(symbol_table[found_symbol & 0xFFFF].value);
-    memory_model = model;
+    uint8_t model = static_cast<uint8_t>(symbol_state.symbol_table[symbol_state.found_symbol & 0xFFFF].value);
+    object_state.memory_model = model;
     switch (model) {
     case MODEL_TINY:
-        segment_state |= SEG_MODEL_GIVEN;
-        code_counter = COM_ORIGIN;
+        pass_state.segment_state |= SEG_MODEL_GIVEN;
+        pass_state.code_counter = COM_ORIGIN;
         break;
     case MODEL_SMALL:
-        segment_state |= SEG_MODEL_GIVEN;
-        code_counter = 0;
-        data_counter = 0;
+        pass_state.segment_state |= SEG_MODEL_GIVEN;
+        pass_state.code_counter = 0;
+        pass_state.data_counter = 0;
         break;
     default:
-        report_error(UNKNOWN_MODEL);
+        report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL);
         break;
     }
 }
@@ -129,31 +122,31 @@ void select_memory_model() {
 // closes the other segment's open record, opens one for this segment when it
 // was not active. Final pass of the SMALL model only.
 static void switch_ledata_record(uint8_t active_bit, uint8_t segment_index, uint32_t counter) {
-    if (current_pass != 255 || memory_model != MODEL_SMALL) return;
+    if (run_state.current_pass != PASS_FINAL || object_state.memory_model != MODEL_SMALL) return;
     uint8_t other_bit = (active_bit == SEG_CODE_ACTIVE) ? SEG_DATA_ACTIVE : SEG_CODE_ACTIVE;
-    if (segment_state & other_bit) close_ledata_record();
-    if ((segment_state & active_bit) == 0) open_ledata_record(segment_index, counter);
+    if (pass_state.segment_state & other_bit) close_ledata_record();
+    if ((pass_state.segment_state & active_bit) == 0) open_ledata_record(segment_index, counter);
 }
 
 void enter_code_segment() {
-    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
-        report_error(MODEL_NEEDED);
+    if ((pass_state.segment_state & SEG_MODEL_GIVEN) == 0) {
+        report_error(PASS_SEL_FINAL | ERR_NEED_MODEL);
         return;
     }
-    switch_ledata_record(SEG_CODE_ACTIVE, 1, code_counter);
-    current_counter = &code_counter;
-    segment_state = static_cast<uint8_t>((segment_state & ~SEG_DATA_ACTIVE) | SEG_CODE_ACTIVE | SEG_CODE_USED);
+    switch_ledata_record(SEG_CODE_ACTIVE, 1, pass_state.code_counter);
+    pass_switches.current_counter = &pass_state.code_counter;
+    pass_state.segment_state = static_cast<uint8_t>((pass_state.segment_state & ~SEG_DATA_ACTIVE) | SEG_CODE_ACTIVE | SEG_CODE_USED);
 }
 
 void enter_data_segment() {
-    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
-        report_error(MODEL_NEEDED);
+    if ((pass_state.segment_state & SEG_MODEL_GIVEN) == 0) {
+        report_error(PASS_SEL_FINAL | ERR_NEED_MODEL);
         return;
     }
-    if (memory_model == MODEL_TINY) report_error(DATA_IN_COM);
-    switch_ledata_record(SEG_DATA_ACTIVE, 2, data_counter);
-    current_counter = &data_counter;
-    segment_state = static_cast<uint8_t>((segment_state & ~SEG_CODE_ACTIVE) | SEG_DATA_ACTIVE | SEG_DATA_USED);
+    if (object_state.memory_model == MODEL_TINY) report_error(PASS_SEL_FIRST | ERR_NOT_IN_COM);
+    switch_ledata_record(SEG_DATA_ACTIVE, 2, pass_state.data_counter);
+    pass_switches.current_counter = &pass_state.data_counter;
+    pass_state.segment_state = static_cast<uint8_t>((pass_state.segment_state & ~SEG_CODE_ACTIVE) | SEG_DATA_ACTIVE | SEG_DATA_USED);
 }
 
 // ---- .STACK ----
@@ -162,50 +155,50 @@ void enter_data_segment() {
 // which the row admits, would round to 10000h, which the 16-bit size and the
 // stub's mov sp cannot hold: they are refused like any other bad size.
 void set_stack_size() {
-    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
-        report_error(MODEL_NEEDED);
+    if ((pass_state.segment_state & SEG_MODEL_GIVEN) == 0) {
+        report_error(PASS_SEL_FINAL | ERR_NEED_MODEL);
         return;
     }
-    segment_state |= SEG_STACK_GIVEN;
+    pass_state.segment_state |= SEG_STACK_GIVEN;
     evaluate_directive_operand(2, false);
-    if (expr_type == CLASS_NONE) {
-        stack_size = 256;
-    } else if ((expr_type & CLASS_IMM) && expr_value >= 64 && expr_value <= 0xFFFC) {
-        stack_size = static_cast<uint16_t>((expr_value + 3) & 0xFFFC);
+    if (run_state.expr_type == CLASS_NONE) {
+        object_state.stack_size = 256;
+    } else if ((run_state.expr_type & CLASS_IMM) && run_state.expr_value >= 64 && run_state.expr_value <= 0xFFFC) {
+        object_state.stack_size = static_cast<uint16_t>((run_state.expr_value + 3) & 0xFFFC);
     } else {
-        report_error(BAD_STACK_SIZE);
+        report_error(PASS_SEL_FINAL | ERR_STACK_SIZE);
     }
 }
 
 // ---- .START and .EXIT ----
 
 void emit_start_prologue() {
-    segment_state |= SEG_START_USED;
-    if (memory_model == MODEL_SMALL) return;
-    if (code_counter != COM_ORIGIN) {
-        report_error(START_NOT_AT_ORIGIN);
+    pass_state.segment_state |= SEG_START_USED;
+    if (object_state.memory_model == MODEL_SMALL) return;
+    if (pass_state.code_counter != COM_ORIGIN) {
+        report_error(ERR_START_NOT_AT_ORIGIN);
         return;
     }
-    start_stub_position = 0;
-    code_counter = COM_ORIGIN + COM_START_STUB_SIZE;
-    if (current_pass == 255) emit_bytes(com_start_stub, COM_START_STUB_SIZE);
+    segments_state.start_stub_position = 0;
+    pass_state.code_counter = COM_ORIGIN + COM_START_STUB_SIZE;
+    if (run_state.current_pass == PASS_FINAL) emit_bytes(com_start_stub, COM_START_STUB_SIZE);
 }
 
 void emit_dos_exit() {
     evaluate_directive_operand(2, false);
-    if (expr_type == CLASS_NONE) {
+    if (run_state.expr_type == CLASS_NONE) {
         emit_bytes(exit_stub, EXIT_STUB_SIZE);
-        *current_counter += EXIT_STUB_SIZE;
-    } else if (expr_type & CLASS_IMM8) {
+        *pass_switches.current_counter += EXIT_STUB_SIZE;
+    } else if (run_state.expr_type & CLASS_IMM8) {
         uint8_t stub[EXIT_CODE_STUB_SIZE];
         memcpy(stub, exit_code_stub, sizeof stub);
-        stub[1] = static_cast<uint8_t>(expr_value);
+        stub[1] = static_cast<uint8_t>(run_state.expr_value);
         emit_bytes(stub, EXIT_CODE_STUB_SIZE);
-        *current_counter += EXIT_CODE_STUB_SIZE;
+        *pass_switches.current_counter += EXIT_CODE_STUB_SIZE;
     }
 }
 
-uint32_t start_stub_size() { return code_size_pass1 + stack_size + library_total; }
+uint32_t start_stub_size() { return run_state.code_size_pass1 + object_state.stack_size + object_state.library_total; }
 
 void fill_start_stub(uint8_t stub[COM_START_STUB_SIZE], uint16_t size) {
     memcpy(stub, com_start_stub, COM_START_STUB_SIZE);
@@ -216,12 +209,12 @@ void fill_start_stub(uint8_t stub[COM_START_STUB_SIZE], uint16_t size) {
 void rewrite_start_stub() {
     uint32_t size = start_stub_size();
     if (size > 0xFFFF) {
-        report_error(STUB_BEYOND_64K);
+        report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
         return;
     }
     uint8_t stub[COM_START_STUB_SIZE];
     fill_start_stub(stub, static_cast<uint16_t>(size));
-    rewrite_target_bytes(start_stub_position, stub, COM_START_STUB_SIZE);
+    rewrite_target_bytes(segments_state.start_stub_position, stub, COM_START_STUB_SIZE);
 }
 
 // ---- .DOSSEG ----
@@ -232,19 +225,19 @@ void rewrite_start_stub() {
 // the middle of a segment it goes between two LEDATA records, never into one.
 void write_dosseg_record() {
     static const uint8_t dosseg_record[6] = {0x88, 0x03, 0x00, 0x80, 0x9E, 0x57};
-    if (current_pass != 255) return;
-    if (memory_model != MODEL_SMALL) {
-        report_error(DOSSEG_IN_COM);
+    if (run_state.current_pass != PASS_FINAL) return;
+    if (object_state.memory_model != MODEL_SMALL) {
+        report_error(PASS_SEL_FINAL | ERR_OBJ_ONLY);
         return;
     }
     if (!ledata_record_open()) {
         emit_bytes(dosseg_record, sizeof dosseg_record);
         return;
     }
-    uint8_t segment_index = (segment_state & SEG_DATA_ACTIVE) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+    uint8_t segment_index = (pass_state.segment_state & SEG_DATA_ACTIVE) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
     close_ledata_record();
     write_ledata_bytes(dosseg_record, sizeof dosseg_record);
-    open_ledata_record(segment_index, *current_counter);
+    open_ledata_record(segment_index, *pass_switches.current_counter);
 }
 
 // ---- ORG, ORGNF and the alignments ----
@@ -257,44 +250,44 @@ void write_dosseg_record() {
 // address instead of following the bytes before the move.
 
 void set_origin(bool fill) {
-    if ((segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) == 0) {
-        report_error(OUTSIDE_SEGMENT);
+    if ((pass_state.segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) == 0) {
+        report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
         return;
     }
-    uint32_t target = static_cast<uint32_t>(op1_value);
-    if (memory_model == MODEL_TINY && target == 0 && current_counter == &code_counter &&
-        code_counter == COM_ORIGIN) {
-        code_counter = 0;
+    uint32_t target = static_cast<uint32_t>(run_state.op1_value);
+    if (object_state.memory_model == MODEL_TINY && target == 0 && pass_switches.current_counter == &pass_state.code_counter &&
+        pass_state.code_counter == COM_ORIGIN) {
+        pass_state.code_counter = 0;
         return;
     }
-    bool moved_without_bytes = !fill && target != *current_counter;
+    bool moved_without_bytes = !fill && target != *pass_switches.current_counter;
     if (fill) {
-        if (target < *current_counter) {
-            report_error(ORG_BACKWARD);
-        } else if (target - *current_counter > ORG_FILL_LIMIT) {
+        if (target < *pass_switches.current_counter) {
+            report_error(PASS_SEL_FINAL | ERR_FORWARD_ONLY);
+        } else if (target - *pass_switches.current_counter > ORG_FILL_LIMIT) {
             // Up to 4 GB of 90h would go to the target file, byte by byte.
-            report_error(ORG_FILL_TOO_LONG);
-        } else if (current_pass == 255) {
-            for (uint32_t address = *current_counter; address < target; address++) emit_byte(0x90);
+            report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
+        } else if (run_state.current_pass == PASS_FINAL) {
+            for (uint32_t address = *pass_switches.current_counter; address < target; address++) emit_byte(0x90);
         }
     }
-    *current_counter = target;
-    if (moved_without_bytes && current_pass == 255 && memory_model == MODEL_SMALL && ledata_record_open()) {
-        uint8_t segment_index = (current_counter == &data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+    *pass_switches.current_counter = target;
+    if (moved_without_bytes && run_state.current_pass == PASS_FINAL && object_state.memory_model == MODEL_SMALL && ledata_record_open()) {
+        uint8_t segment_index = (pass_switches.current_counter == &pass_state.data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
         open_ledata_record(segment_index, target);
     }
 }
 
 void align_counter(uint32_t boundary) {
     if (boundary < 2 || boundary > 4096 || (boundary & (boundary - 1)) != 0) {
-        report_error(ILLEGAL_ALIGNMENT);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_ALIGNMENT);
         return;
     }
-    uint32_t rest = *current_counter & (boundary - 1);
+    uint32_t rest = *pass_switches.current_counter & (boundary - 1);
     if (rest == 0) return;
     uint32_t padding = boundary - rest;
-    *current_counter += padding;
-    if (current_pass == 255) {
+    *pass_switches.current_counter += padding;
+    if (run_state.current_pass == PASS_FINAL) {
         for (uint32_t i = 0; i < padding; i++) emit_byte(0x90);
     }
 }
@@ -306,11 +299,11 @@ void align_counter(uint32_t boundary) {
 // with the values they will hold, so that the finished file sums to 0. A
 // checksum byte placed on one of them would be overwritten: refused.
 static bool fold_final_stub_bytes(uint8_t* bytes, uint32_t first, uint32_t count, uint32_t offset) {
-    if (memory_model != MODEL_TINY || (segment_state & SEG_START_USED) == 0) return true;
+    if (object_state.memory_model != MODEL_TINY || (pass_state.segment_state & SEG_START_USED) == 0) return true;
     uint32_t size = start_stub_size();
     static const int size_places[4] = {STUB_SIZE_BX, STUB_SIZE_BX + 1, STUB_SIZE_SP, STUB_SIZE_SP + 1};
     for (int place : size_places) {
-        uint32_t position = start_stub_position + static_cast<uint32_t>(place);
+        uint32_t position = segments_state.start_stub_position + static_cast<uint32_t>(place);
         if (position < first || position >= first + count) continue;
         if (position - first == offset) return false;
         bool high = (place == STUB_SIZE_BX + 1 || place == STUB_SIZE_SP + 1);
@@ -326,12 +319,12 @@ static bool fold_final_stub_bytes(uint8_t* bytes, uint32_t first, uint32_t count
 static bool fold_final_record_lengths(uint8_t* bytes, uint32_t first, uint32_t count, uint32_t offset,
                                       bool* close_open) {
     *close_open = false;
-    if (memory_model != MODEL_SMALL) return true;
-    for (uint16_t i = 0; i < ledata_patch_count; i++) {
-        bool open = ledata_record_open() && ledata_has_slot && i + 1 == ledata_patch_count;
-        uint16_t length = open ? static_cast<uint16_t>(ledata_length) : ledata_patch_list[i].length;
+    if (object_state.memory_model != MODEL_SMALL) return true;
+    for (uint16_t i = 0; i < object_state.ledata_patch_count; i++) {
+        bool open = ledata_record_open() && object_state.ledata_has_slot && i + 1 == object_state.ledata_patch_count;
+        uint16_t length = open ? static_cast<uint16_t>(object_state.ledata_length) : object_state.ledata_patch_list[i].length;
         for (uint32_t half = 0; half < 2; half++) {
-            uint32_t position = ledata_patch_list[i].position + half;
+            uint32_t position = object_state.ledata_patch_list[i].position + half;
             if (position < first || position >= first + count) continue;
             if (position - first == offset) return false;
             bytes[position - first] = static_cast<uint8_t>(length >> (8 * half));
@@ -342,18 +335,18 @@ static bool fold_final_record_lengths(uint8_t* bytes, uint32_t first, uint32_t c
 }
 
 void patch_checksum_byte() {
-    if (current_pass != 255 || syntax_only) return;
+    if (run_state.current_pass != PASS_FINAL || run_options.syntax_only) return;
     evaluate_directive_operand(2, false);
-    int64_t count = expr_value;
-    bool count_ok = (expr_type & CLASS_IMM) != 0;
+    int64_t count = run_state.expr_value;
+    bool count_ok = (run_state.expr_type & CLASS_IMM) != 0;
     evaluate_directive_operand(3, false);
-    int64_t offset = expr_value;
-    bool offset_ok = (expr_type & CLASS_IMM) != 0;
-    long end = (target_file != nullptr) ? ftell(target_file) : -1;
+    int64_t offset = run_state.expr_value;
+    bool offset_ok = (run_state.expr_type & CLASS_IMM) != 0;
+    long end = (run_state.target_file != nullptr) ? ftell(run_state.target_file) : -1;
     uint32_t position = (end > 0) ? static_cast<uint32_t>(end) : 0;
     if (!count_ok || !offset_ok || count < 1 || count > 127 || offset < 0 || offset >= count ||
         position < static_cast<uint32_t>(count)) {
-        report_error(BAD_CHECKSUM);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         return;
     }
     uint8_t bytes[127];
@@ -363,7 +356,7 @@ void patch_checksum_byte() {
     if (!read_back_target_bytes(first, bytes, length) ||
         !fold_final_stub_bytes(bytes, first, length, static_cast<uint32_t>(offset)) ||
         !fold_final_record_lengths(bytes, first, length, static_cast<uint32_t>(offset), &close_open_record)) {
-        report_error(BAD_CHECKSUM);
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
         return;
     }
     bytes[offset] = 0;
@@ -372,20 +365,20 @@ void patch_checksum_byte() {
     bytes[offset] = static_cast<uint8_t>(-sum);
     rewrite_target_bytes(first, bytes, length);
     if (close_open_record) {
-        uint8_t segment_index = ledata_segment;
-        open_ledata_record(segment_index, segment_index == OMF_SEGMENT_DATA ? data_counter : code_counter);
+        uint8_t segment_index = object_state.ledata_segment;
+        open_ledata_record(segment_index, segment_index == OMF_SEGMENT_DATA ? pass_state.data_counter : pass_state.code_counter);
     }
-    if (listing_requested && list_file != nullptr) {
-        fprintf(list_file, checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
+    if (run_options.listing_requested && run_state.list_file != nullptr) {
+        list_format(checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
     }
 }
 
 // ---- bytes outside a segment of the object module ----
 
 void check_output_in_segment(uint32_t counter_before) {
-    if (memory_model != MODEL_SMALL || (segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0) return;
-    if (*current_counter <= counter_before) return;  // no bytes (.MODEL SMALL moves it down)
-    report_error(OUTSIDE_SEGMENT);
-    *current_counter = counter_before;
-    code_length = 0;  // the line's bytes, not yet flushed
+    if (object_state.memory_model != MODEL_SMALL || (pass_state.segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0) return;
+    if (*pass_switches.current_counter <= counter_before) return;  // no bytes (.MODEL SMALL moves it down)
+    report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
+    *pass_switches.current_counter = counter_before;
+    pass_state.code_length = 0;  // the line's bytes, not yet flushed
 }

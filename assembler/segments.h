@@ -9,23 +9,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr uint32_t COM_ORIGIN = 0x100;        // address of file offset 0 of a .COM image
 constexpr int COM_START_STUB_SIZE = 21;       // bytes of com_start_stub
 constexpr int EXIT_STUB_SIZE = 4;             // bytes of exit_stub
 constexpr int EXIT_CODE_STUB_SIZE = 5;        // bytes of exit_code_stub
-
-// segment_state bits.
-constexpr uint8_t SEG_CODE_USED = 0x01;       // .CODE seen
-constexpr uint8_t SEG_DATA_USED = 0x02;       // .DATA seen
-constexpr uint8_t SEG_STACK_GIVEN = 0x04;     // .STACK seen
-constexpr uint8_t SEG_CODE_OUTSIDE_PROC = 0x08;  // a statement outside a PROC
-constexpr uint8_t SEG_MODEL_GIVEN = 0x10;     // .MODEL TINY or SMALL seen
-constexpr uint8_t SEG_DATA_ACTIVE = 0x20;     // the data segment is active
-constexpr uint8_t SEG_CODE_ACTIVE = 0x40;     // the code segment is active
-constexpr uint8_t SEG_START_USED = 0x80;      // .START seen
-
-constexpr uint8_t MODEL_TINY = 0;
-constexpr uint8_t MODEL_SMALL = 1;
 
 // push ax/bx/cx; mov ah,4Ah; mov bx,S; mov cl,4; shr bx,cl; inc bx;
 // int 21h; pop cx/bx/ax; mov sp,S. S (bytes 6-7 and 19-20) is 0 as emitted.
@@ -63,3 +49,6 @@ void rewrite_start_stub();
 // counter_before), the line is refused with 52h, its bytes dropped and the
 // counter put back, in both passes alike.
 void check_output_in_segment(uint32_t counter_before);
+
+// Puts the state of the layout directives back to its start (the run's reset calls it).
+void reset_segments_state();

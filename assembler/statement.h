@@ -1,6 +1,5 @@
 // statement.h: statement assembly: the mnemonic table search, the processor
-// check and the hand-over to the encoder or the directive dispatcher, and the
-// instruction-like directives ENTER, JMPF/CALLF and LOADALL.
+// check and the hand-over to the encoder or the directive dispatcher.
 #pragma once
 #include <cstdint>
 
@@ -16,12 +15,5 @@ void emit_trailing_immediate();
 // left in current_form.
 bool find_instruction_form();
 
-// ENTER: C8h, the word of operand 1, the byte of operand 2.
-void encode_enter();
-
-// JMPF (EAh) and CALLF (9Ah) with an immediate offset (operand 1) and
-// segment (operand 2).
-void encode_far_transfer(uint8_t opcode);
-
-// LOADALL: 0Fh 05h after .286/.286P, 0Fh 07h after .386P, else error 70h.
-void encode_loadall();
+// Puts the state of the statement size log back to its start (the run's reset calls it).
+void reset_statement_log();

@@ -8,10 +8,22 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver.h"
 #include "errors.h"
+#include "fnv_hash.h"
+#include "keywords.h"
 #include "messages.h"
-#include "segments.h"
+
+namespace {
+
+// The state of the symbol table that no other module reads, reset by reset_symbol_table_state.
+struct SymbolTableState {
+    bool phase_error_reported = false;  // the first phase error has been reported
+};
+SymbolTableState symbol_table_state;
+
+}  // namespace
+
+void reset_symbol_table_state() { symbol_table_state = SymbolTableState{}; }
 
 // Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
 // BP/CH 5, SI/DH 6, DI/BH 7. Columns: name, value, reg_field, type, attr.
@@ -70,23 +82,30 @@ const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT] = {
 
 namespace {
 
+// The name pool is full: 10h, and the run ends with the errors counted.
+[[noreturn]] void end_on_full_pool() {
+    report_error(ERR_SYMBOL_POOL_FULL);
+    end_run(pass_state.error_count + run_state.pass1_error_count);
+}
+
 // Appends `text` and its NUL to the name pool; a pool without room for it
 // reports 10h and ends the run, as for a name. Returns the copy.
 char* append_to_pool(const char* text) {
     size_t n = strlen(text);
-    if ((std::ptrdiff_t)(n + 1) > name_pool_end - name_pool_next) {
-        report_error(ERR_SYMBOL_POOL_FULL);
-        end_run(error_count + pass1_error_count);
+    if ((std::ptrdiff_t)(n + 1) > symbol_state.name_pool_end - symbol_state.name_pool_next) {
+        end_on_full_pool();
     }
-    char* copy = name_pool_next;
+    char* copy = symbol_state.name_pool_next;
     memcpy(copy, text, n + 1);
-    name_pool_next += n + 1;
+    symbol_state.name_pool_next += n + 1;
     return copy;
 }
 
-int current_line_number() { return include_stack[include_depth].line; }
+int current_line_number() { return run_state.include_stack[pass_state.include_depth].line; }
 
 void record_cross_reference(SymbolEntry* s) {
+    // With every slot taken the line is there already or finds no room.
+    if (s->xref_lines[XREF_SLOTS - 1] != 0) return;
     int line = current_line_number();
     for (int i = 0; i < XREF_SLOTS; ++i) {
         if (s->xref_lines[i] == line) return;
@@ -98,24 +117,18 @@ void record_cross_reference(SymbolEntry* s) {
     }
 }
 
-uint32_t hash_name(const char* name) {
-    uint32_t h = 2166136261u;
-    for (const unsigned char* p = (const unsigned char*)name; *p; ++p) h = (h ^ *p) * 16777619u;
-    return h;
-}
-
 void index_slot(int slot) {
-    if (symbol_index_used >= SYMBOL_INDEX_SIZE / 2) {
+    if (symbol_indexes.symbol_index_used >= SYMBOL_INDEX_SIZE / 2) {
         // Too many stale buckets (slots taken back by STRUCT): build anew.
-        memset(symbol_index, 0, sizeof symbol_index);
-        symbol_index_used = 0;
-        for (int i = 0; i < symbol_count; ++i)
+        memset(symbol_indexes.symbol_index, 0, sizeof symbol_indexes.symbol_index);
+        symbol_indexes.symbol_index_used = 0;
+        for (int i = 0; i < symbol_state.symbol_count; ++i)
             if (i != slot) index_slot(i);
     }
-    uint32_t b = hash_name(symbol_table[slot].name) & (SYMBOL_INDEX_SIZE - 1);
-    while (symbol_index[b] != 0) b = (b + 1) & (SYMBOL_INDEX_SIZE - 1);
-    symbol_index[b] = (uint16_t)(slot + 1);
-    ++symbol_index_used;
+    uint32_t b = fnv_hash(symbol_state.symbol_table[slot].name) & (SYMBOL_INDEX_SIZE - 1);
+    while (symbol_indexes.symbol_index[b] != 0) b = (b + 1) & (SYMBOL_INDEX_SIZE - 1);
+    symbol_indexes.symbol_index[b] = (uint16_t)(slot + 1);
+    ++symbol_indexes.symbol_index_used;
 }
 
 // The bit of equate_filter for a name hash: bits other than the bucket's,
@@ -125,29 +138,33 @@ uint32_t filter_bit(uint32_t hash) { return (hash >> 20) & (EQUATE_FILTER_BITS -
 // Lists slot `slot` as a text equate: in equate_slots, equate_index and
 // equate_filter.
 void list_equate(int slot) {
-    equate_slots[equate_slot_count++] = (uint16_t)slot;
-    if (!is_plain_word(symbol_table[slot].name)) ++irregular_equate_count;
-    uint32_t h = hash_name(symbol_table[slot].name);
+    symbol_indexes.equate_slots[symbol_indexes.equate_slot_count++] = (uint16_t)slot;
+    if (!is_plain_word(symbol_state.symbol_table[slot].name)) ++symbol_indexes.irregular_equate_count;
+    const char* name = symbol_state.symbol_table[slot].name;
+    char first = name[0] >= 'a' && name[0] <= 'z' ? (char)(name[0] - 'a' + 'A') : name[0];
+    symbol_indexes.equate_first_characters[(unsigned char)first] = 1;
+    symbol_indexes.equate_lengths |= equate_length_bit(strlen(name));
+    uint32_t h = fnv_hash(name);
     uint32_t bit = filter_bit(h);
-    equate_filter[bit / 64] |= 1ull << (bit % 64);
+    symbol_indexes.equate_filter[bit / 64] |= 1ull << (bit % 64);
     uint32_t b = h & (EQUATE_INDEX_SIZE - 1);
-    while (equate_index[b] != 0) b = (b + 1) & (EQUATE_INDEX_SIZE - 1);
-    equate_index[b] = (uint16_t)(slot + 1);
+    while (symbol_indexes.equate_index[b] != 0) b = (b + 1) & (EQUATE_INDEX_SIZE - 1);
+    symbol_indexes.equate_index[b] = (uint16_t)(slot + 1);
 }
 
 void note_equate(int slot) {
-    if (equate_slots_valid && (equate_slot_count == 0 || slot > equate_slots[equate_slot_count - 1])) {
+    if (symbol_indexes.equate_slots_valid && (symbol_indexes.equate_slot_count == 0 || slot > symbol_indexes.equate_slots[symbol_indexes.equate_slot_count - 1])) {
         list_equate(slot);
     } else {
-        equate_slots_valid = false;
+        symbol_indexes.equate_slots_valid = false;
     }
 }
 
 // Makes slot `slot` a text equate whose text is `text`.
 void make_equate(int slot, const char* text) {
     char* copy = append_to_pool(text);
-    symbol_table[slot].attr |= ATTR_EQU;
-    symbol_table[slot].value = copy - name_pool;
+    symbol_state.symbol_table[slot].attr |= ATTR_EQU;
+    symbol_state.symbol_table[slot].value = copy - symbol_state.name_pool;
     note_equate(slot);
 }
 
@@ -180,23 +197,13 @@ bool read_enum_value(char* text, bool field_has_suffix, int32_t* value) {
 
 }  // namespace
 
-void clear_symbol_indexes() {
-    memset(symbol_index, 0, sizeof symbol_index);
-    symbol_index_used = 0;
-    equate_slot_count = 0;
-    equate_slots_valid = true;
-    irregular_equate_count = 0;
-    memset(equate_index, 0, sizeof equate_index);
-    memset(equate_filter, 0, sizeof equate_filter);
-}
-
 void build_predefined_symbols() {
     for (int i = 0; i < PREDEFINED_COUNT; ++i) {
         const PredefinedSymbol& row = predefined_symbols[i];
         char name[9];
         memcpy(name, row.name, 8);
         name[8] = '\0';
-        SymbolEntry& s = symbol_table[i];
+        SymbolEntry& s = symbol_state.symbol_table[i];
         s.name = append_to_pool(name);
         s.value = row.value;
         s.reg_field = row.reg_field;
@@ -205,26 +212,26 @@ void build_predefined_symbols() {
         s.xref_count = 0;
     }
     clear_symbol_indexes();
-    symbol_count = PREDEFINED_COUNT;
+    symbol_state.symbol_count = PREDEFINED_COUNT;
     for (int i = 0; i < PREDEFINED_COUNT; ++i) index_slot(i);
 }
 
 int lookup_symbol_slot(const char* name) {
-    uint32_t b = hash_name(name) & (SYMBOL_INDEX_SIZE - 1);
-    for (; symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
-        int slot = symbol_index[b] - 1;
-        if (slot < symbol_count && strcmp(symbol_table[slot].name, name) == 0) return slot;
+    uint32_t b = fnv_hash(name) & (SYMBOL_INDEX_SIZE - 1);
+    for (; symbol_indexes.symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
+        int slot = symbol_indexes.symbol_index[b] - 1;
+        if (slot < symbol_state.symbol_count && same_name(symbol_state.symbol_table[slot].name, name)) return slot;
     }
     return -1;
 }
 
 int lookup_equate_slot(const char* name) {
-    uint32_t h = hash_name(name);
+    uint32_t h = fnv_hash(name);
     uint32_t bit = filter_bit(h);
-    if (!(equate_filter[bit / 64] & (1ull << (bit % 64)))) return -1;
-    for (uint32_t b = h & (EQUATE_INDEX_SIZE - 1); equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
-        int slot = equate_index[b] - 1;
-        if (slot < symbol_count && (symbol_table[slot].attr & ATTR_EQU) && strcmp(symbol_table[slot].name, name) == 0)
+    if (!(symbol_indexes.equate_filter[bit / 64] & (1ull << (bit % 64)))) return -1;
+    for (uint32_t b = h & (EQUATE_INDEX_SIZE - 1); symbol_indexes.equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
+        int slot = symbol_indexes.equate_index[b] - 1;
+        if (slot < symbol_state.symbol_count && (symbol_state.symbol_table[slot].attr & ATTR_EQU) && strcmp(symbol_state.symbol_table[slot].name, name) == 0)
             return slot;
     }
     return -1;
@@ -241,126 +248,128 @@ bool is_plain_word(const char* name) {
 }
 
 int list_equate_slots(const uint16_t** slots) {
-    if (!equate_slots_valid) {
-        equate_slot_count = 0;
-        irregular_equate_count = 0;
-        memset(equate_index, 0, sizeof equate_index);
-        memset(equate_filter, 0, sizeof equate_filter);
-        for (int i = PREDEFINED_COUNT; i < symbol_count; ++i)
-            if (symbol_table[i].attr & ATTR_EQU) list_equate(i);
-        equate_slots_valid = true;
+    if (!symbol_indexes.equate_slots_valid) {
+        symbol_indexes.equate_slot_count = 0;
+        symbol_indexes.irregular_equate_count = 0;
+        memset(symbol_indexes.equate_index, 0, sizeof symbol_indexes.equate_index);
+        memset(symbol_indexes.equate_filter, 0, sizeof symbol_indexes.equate_filter);
+        memset(symbol_indexes.equate_first_characters, 0, sizeof symbol_indexes.equate_first_characters);
+        symbol_indexes.equate_lengths = 0;
+        for (int i = PREDEFINED_COUNT; i < symbol_state.symbol_count; ++i)
+            if (symbol_state.symbol_table[i].attr & ATTR_EQU) list_equate(i);
+        symbol_indexes.equate_slots_valid = true;
     }
-    *slots = equate_slots;
-    return equate_slot_count;
+    *slots = symbol_indexes.equate_slots;
+    return symbol_indexes.equate_slot_count;
 }
 
 void define_symbol(const char* name, uint32_t value) {
     size_t n = strlen(name);
-    if ((std::ptrdiff_t)(n + 1) > name_pool_end - name_pool_next) {
-        report_error(ERR_SYMBOL_POOL_FULL);
-        end_run(error_count + pass1_error_count);
+    if ((std::ptrdiff_t)(n + 1) > symbol_state.name_pool_end - symbol_state.name_pool_next) {
+        end_on_full_pool();
     }
     if (lookup_symbol_slot(name) >= 0) {
         report_error(ERR_REDEFINITION);
         return;
     }
-    if (symbol_count >= SYMBOL_TABLE_SIZE) {
+    if (symbol_state.symbol_count >= SYMBOL_TABLE_SIZE) {
         report_error(ERR_TOO_MANY_SYMBOLS);
         return;
     }
-    SymbolEntry& s = symbol_table[symbol_count];
+    SymbolEntry& s = symbol_state.symbol_table[symbol_state.symbol_count];
     s.name = append_to_pool(name);
     s.value = value;
     s.type = CLASS_MEM;
-    if (strcmp(token_fields[1], "PROC") == 0 && strcmp(token_fields[2], "FAR") == 0)
+    if (field_is(1, Keyword::PROC) && field_is(2, Keyword::FAR))
         s.type = CLASS_FAR | CLASS_MEM;
     s.attr = 0;
+    // The object module's fixup of a label names the segment it lies in.
+    s.in_data = pass_switches.current_counter == &pass_state.data_counter;
     s.xref_count = 0;
     memset(s.xref_lines, 0, sizeof s.xref_lines);
-    index_slot(symbol_count);
-    ++symbol_count;
+    index_slot(symbol_state.symbol_count);
+    ++symbol_state.symbol_count;
 }
 
 bool find_symbol(const char* name) {
     int slot = lookup_symbol_slot(name);
-    if (slot < 0 || (symbol_table[slot].attr & ATTR_EQU)) return false;
-    SymbolEntry& s = symbol_table[slot];
-    if (listing_requested) record_cross_reference(&s);
-    if (slot < PREDEFINED_COUNT && (s.attr & cpu_mask) != s.attr) {
+    if (slot < 0 || (symbol_state.symbol_table[slot].attr & ATTR_EQU)) return false;
+    SymbolEntry& s = symbol_state.symbol_table[slot];
+    if (run_options.listing_requested) record_cross_reference(&s);
+    if (slot < PREDEFINED_COUNT && (s.attr & pass_switches.cpu_mask) != s.attr) {
         int bit = __builtin_ctz(s.attr);
-        int number = bit >= 12 ? 0x88 : 0x7C + bit;
+        int number = bit >= 12 ? ERR_POPADBUG_NO_OPERAND : ERR_NEEDS_186 - 1 + bit;
         report_error((ErrorCode)(PASS_SEL_FINAL | number));
         return false;
     }
-    found_symbol = (uint32_t)slot;
+    symbol_state.found_symbol = (uint32_t)slot;
     return true;
 }
 
 void check_phase_error() {
-    if (phase_error_reported) return;
-    if (strcmp(token_fields[1], "STRUCT") == 0 || strcmp(token_fields[1], "EQU") == 0) return;
-    if (token_fields[0][0] == '\0') return;
-    if (!find_symbol(token_fields[0])) return;
-    const SymbolEntry& s = symbol_table[found_symbol];
+    if (symbol_table_state.phase_error_reported) return;
+    if (field_is(1, Keyword::STRUCT) || field_is(1, Keyword::EQU)) return;
+    if (run_state.token_fields[0][0] == '\0') return;
+    if (!find_symbol(run_state.token_fields[0])) return;
+    const SymbolEntry& s = symbol_state.symbol_table[symbol_state.found_symbol];
     if ((s.type & (CLASS_MEM | CLASS_NEAR)) == 0) return;
-    uint32_t counter = pmode ? *current_counter : (*current_counter & 0xFFFF);
+    uint32_t counter = pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
     uint32_t value = (uint32_t)s.value;
-    if (!pmode) value &= 0xFFFF;
+    if (!pass_switches.pmode) value &= 0xFFFF;
     if (counter == value) return;
-    phase_error_reported = true;
+    symbol_table_state.phase_error_reported = true;
     report_error(ERR_PHASE);
-    printf(phase_error_tail_format, (int)(int32_t)(*current_counter - (uint32_t)s.value));
+    printf(phase_error_tail_format, (int)(int32_t)(*pass_switches.current_counter - (uint32_t)s.value));
 }
 
 void define_text_equate() {
-    if (token_fields[0][0] == '\0') {
+    if (run_state.token_fields[0][0] == '\0') {
         report_error(ERR_OPERAND_EXPECTED);
         return;
     }
-    if (!find_symbol(token_fields[0])) return;
-    int slot = (int)found_symbol;
+    if (!find_symbol(run_state.token_fields[0])) return;
+    int slot = (int)symbol_state.found_symbol;
     // The operands joined by single blanks; an empty operand list reads "0".
-    size_t room = (size_t)(name_pool_end - name_pool_next);
+    size_t room = (size_t)(symbol_state.name_pool_end - symbol_state.name_pool_next);
     size_t len = 0;
     bool fits = true;
-    if (token_fields[2][0] == '\0') {
+    if (run_state.token_fields[2][0] == '\0') {
         fits = room >= 2;
-        if (fits) memcpy(name_pool_next, "0", 2), len = 2;
+        if (fits) memcpy(symbol_state.name_pool_next, "0", 2), len = 2;
     } else {
-        for (int f = 2; f < TOKEN_FIELD_COUNT && token_fields[f][0]; ++f) {
-            size_t n = strlen(token_fields[f]);
+        for (int f = 2; f < TOKEN_FIELD_COUNT && run_state.token_fields[f][0]; ++f) {
+            size_t n = strlen(run_state.token_fields[f]);
             if (len + n + 1 > room) {
                 fits = false;
                 break;
             }
-            memcpy(name_pool_next + len, token_fields[f], n);
+            memcpy(symbol_state.name_pool_next + len, run_state.token_fields[f], n);
             len += n;
-            name_pool_next[len++] = ' ';
+            symbol_state.name_pool_next[len++] = ' ';
         }
-        if (fits) name_pool_next[len - 1] = '\0';
+        if (fits) symbol_state.name_pool_next[len - 1] = '\0';
     }
     if (!fits) {
-        report_error(ERR_SYMBOL_POOL_FULL);
-        end_run(error_count + pass1_error_count);
+        end_on_full_pool();
     }
-    symbol_table[slot].attr |= ATTR_EQU;
-    symbol_table[slot].value = name_pool_next - name_pool;
-    name_pool_next += len;
+    symbol_state.symbol_table[slot].attr |= ATTR_EQU;
+    symbol_state.symbol_table[slot].value = symbol_state.name_pool_next - symbol_state.name_pool;
+    symbol_state.name_pool_next += len;
     note_equate(slot);
 }
 
 bool define_enum_constants() {
-    if (strcmp(token_fields[1], ".ENUM") != 0) return false;
-    if (current_pass != 1) return true;
+    if (!field_is(1, Keyword::ENUM)) return false;
+    if (run_state.current_pass != PASS_1) return true;
     uint32_t counter = 0;  // wraps at 32 bits
-    for (int f = 2; f < TOKEN_FIELD_COUNT && token_fields[f][0]; ++f) {
+    for (int f = 2; f < TOKEN_FIELD_COUNT && run_state.token_fields[f][0]; ++f) {
         char field[TOKEN_FIELD_SIZE];
-        memcpy(field, token_fields[f], TOKEN_FIELD_SIZE);
+        memcpy(field, run_state.token_fields[f], TOKEN_FIELD_SIZE);
         char* eq = strchr(field, '=');
         if (eq) {
             *eq = '\0';
-            size_t n = strlen(token_fields[f]);
-            char last = token_fields[f][n - 1];
+            size_t n = strlen(run_state.token_fields[f]);
+            char last = run_state.token_fields[f][n - 1];
             bool suffix = strchr("DdHhOo", last) != nullptr && eq[1] != '\0';
             int32_t value = 0;
             if (!read_enum_value(eq + 1, suffix, &value))
@@ -371,12 +380,12 @@ bool define_enum_constants() {
             // An empty name would match everywhere once substituted.
             report_error(ERR_SYNTAX);
         } else {
-            int before = symbol_count;
+            int before = symbol_state.symbol_count;
             define_symbol(field, 0);
-            if (symbol_count > before) {
+            if (symbol_state.symbol_count > before) {
                 char text[16];
                 snprintf(text, sizeof text, "%i", (int)(int32_t)counter);
-                make_equate(symbol_count - 1, text);
+                make_equate(symbol_state.symbol_count - 1, text);
             }
         }
         ++counter;
@@ -385,59 +394,56 @@ bool define_enum_constants() {
 }
 
 bool declare_externals() {
-    if (strcmp(token_fields[1], ".EXTERNAL") != 0) return false;
-    if ((segment_state & SEG_MODEL_GIVEN) == 0) {
+    if (!field_is(1, Keyword::EXTERNAL)) return false;
+    if ((pass_state.segment_state & SEG_MODEL_GIVEN) == 0) {
         report_error((ErrorCode)(PASS_SEL_FINAL | ERR_NEED_MODEL));
         return true;
     }
-    externals_used = true;
-    if (current_pass != 1) {
+    symbol_state.externals_used = true;
+    if (run_state.current_pass != PASS_1) {
         bool any = false;
-        for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) any = any || token_fields[f][0];
+        for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) any = any || run_state.token_fields[f][0];
         if (!any) report_error((ErrorCode)(PASS_SEL_FINAL | ERR_MISSING_OPERAND));
         return true;
     }
     for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
-        if (!token_fields[f][0]) continue;
-        define_symbol(token_fields[f], 0);
-        if (find_symbol(token_fields[f])) symbol_table[found_symbol].attr = ATTR_EXTERNAL;
+        if (!run_state.token_fields[f][0]) continue;
+        define_symbol(run_state.token_fields[f], 0);
+        if (find_symbol(run_state.token_fields[f])) symbol_state.symbol_table[symbol_state.found_symbol].attr = ATTR_EXTERNAL;
     }
-    if (memory_model == MODEL_SMALL) {
+    if (object_state.memory_model == MODEL_SMALL) {
         for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
-            if (external_count >= EXTERNAL_LIST_SIZE) {
+            if (symbol_state.external_count >= EXTERNAL_LIST_SIZE) {
                 report_error(ERR_TOO_MANY_EXTERNALS);
                 return true;
             }
-            size_t n = strlen(token_fields[f]);
+            size_t n = strlen(run_state.token_fields[f]);
             if (n > EXTERNAL_NAME_SIZE - 1) {
                 report_error(ERR_EXTERNAL_TOO_LONG);
                 return true;
             }
             if (n == 0) continue;
-            memcpy(external_list[external_count++], token_fields[f], n + 1);
+            memcpy(symbol_state.external_list[symbol_state.external_count++], run_state.token_fields[f], n + 1);
         }
     }
     return true;
 }
 
-const char* symbol_equate_text(int slot) { return name_pool + symbol_table[slot].value; }
+const char* symbol_equate_text(int slot) { return symbol_state.name_pool + symbol_state.symbol_table[slot].value; }
 
 void define_predefined_equate(const char* name, const char* text) {
-    memset(token_fields, 0, sizeof token_fields);
+    clear_token_fields();
     define_symbol(name, 0);
-    snprintf(token_fields[0], TOKEN_FIELD_SIZE, "%s", name);
-    snprintf(token_fields[2], TOKEN_FIELD_SIZE, "%s", text);
+    snprintf(run_state.token_fields[0], TOKEN_FIELD_SIZE, "%s", name);
+    snprintf(run_state.token_fields[2], TOKEN_FIELD_SIZE, "%s", text);
+    if (run_state.token_fields_used < 3) run_state.token_fields_used = 3;
+    recode_token_field(0);
+    recode_token_field(2);
     define_text_equate();
-    memset(token_fields, 0, sizeof token_fields);
+    clear_token_fields();
 }
 
 void set_line_symbols(int32_t line) {
-    symbol_table[SLOT_LINE].value = line;
-    symbol_table[SLOT_PCT_LINE].value = line;
+    symbol_state.symbol_table[SLOT_LINE].value = line;
+    symbol_state.symbol_table[SLOT_PCT_LINE].value = line;
 }
-
-uint16_t get_symbol_flags(uint16_t slot) { return symbol_table[slot].attr; }
-uint32_t get_symbol_type(uint16_t slot) { return symbol_table[slot].type; }
-int64_t get_symbol_value(uint16_t slot) { return symbol_table[slot].value; }
-uint16_t get_symbol_reg_field(uint16_t slot) { return symbol_table[slot].reg_field; }
-void set_symbol_flags(uint16_t slot, uint16_t attr) { symbol_table[slot].attr = attr; }

@@ -6,6 +6,7 @@
 // find_symbol, check_phase_error, and the line handlers define_text_equate,
 // define_enum_constants and declare_externals.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "state.h"
@@ -36,8 +37,6 @@ enum PredefinedSlot : int {
 
 // Copies the predefined rows into slots 0..82 and their names into the pool.
 void build_predefined_symbols();
-// Empties the name index and the equate list, index and filter beside the slots.
-void clear_symbol_indexes();
 
 // Defines a user symbol (a near label, or the label of a PROC FAR line).
 void define_symbol(const char* name, uint32_t value);
@@ -64,6 +63,14 @@ int list_equate_slots(const uint16_t** slots);
 // lookup_symbol_slot gives when that slot is a text equate. Valid after
 // list_equate_slots.
 int lookup_equate_slot(const char* name);
+// The bit of equate_lengths for a name of `length` characters.
+inline uint64_t equate_length_bit(size_t length) { return 1ull << (length < 63 ? length : 63); }
+// False when no listed equate's name begins with `first` and has `length`
+// characters: a word that is no equate is mostly known so, before it is
+// copied and hashed. Valid after list_equate_slots.
+inline bool may_be_equate_name(char first, size_t length) {
+    return symbol_indexes.equate_first_characters[(unsigned char)first] && (symbol_indexes.equate_lengths & equate_length_bit(length));
+}
 // True when a name is a plain word: upper-case letters, digits, '.', '@' and
 // '_' only. Such a name occurs in a text only as a whole word.
 bool is_plain_word(const char* name);
@@ -75,9 +82,5 @@ void define_predefined_equate(const char* name, const char* text);
 // Sets the value of the line symbols _LINE and %LINE.
 void set_line_symbols(int32_t line);
 
-// Accessors by slot index.
-uint16_t get_symbol_flags(uint16_t slot);
-uint32_t get_symbol_type(uint16_t slot);
-int64_t get_symbol_value(uint16_t slot);
-uint16_t get_symbol_reg_field(uint16_t slot);
-void set_symbol_flags(uint16_t slot, uint16_t attr);
+// Puts the state of the symbol table back to its start (the run's reset calls it).
+void reset_symbol_table_state();

@@ -5,8 +5,8 @@
 #include "boot_sector.h"
 
 #include "command_line.h"
+#include "console.h"
 #include "messages.h"
-#include "output.h"
 #include "platform.h"
 
 namespace qvasm16 {

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "encoder.h"
+#include "errors.h"
 #include "expressions.h"
 #include "library.h"
 #include "messages.h"

@@ -12,16 +12,16 @@
 
 #include <cstring>
 
+#include "console.h"
 #include "data_layout.h"
 #include "encoder.h"
+#include "errors.h"
 #include "expressions.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
-#include "output.h"
 #include "platform.h"
 #include "splitter.h"
-#include "statement.h"
 #include "state.h"
 #include "symbols.h"
 

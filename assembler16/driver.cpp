@@ -15,10 +15,13 @@
 
 #include "boot_sector.h"
 #include "command_line.h"
+#include "console.h"
 #include "directives.h"
+#include "errors.h"
 #include "expressions.h"
 #include "library.h"
 #include "messages.h"
+#include "optimizer.h"
 #include "output.h"
 #include "platform.h"
 #include "source.h"
@@ -31,32 +34,12 @@ namespace qvasm16 {
 
 namespace {
 
-constexpr uint8_t EXIT_OK = 0;
-constexpr uint8_t EXIT_NO_SOURCE_FILE = 2;
-constexpr uint8_t EXIT_INCLUDE_PATH = 3;
-constexpr uint8_t EXIT_TARGET_IS_SOURCE = 6;
-constexpr uint8_t EXIT_NOT_CREATED = 7;
-constexpr uint8_t EXIT_NO_MEMORY = 8;
-constexpr uint8_t EXIT_NO_SOURCE_NAMED = 0x0B;
-constexpr uint8_t EXIT_OLD_SYSTEM = 0x0E;
-constexpr uint8_t WRITE_FAILURE_NUMBER = EXIT_NOT_CREATED;  // the exit code of a failed write
-constexpr uint8_t READ_FAILURE_NUMBER = EXIT_NO_SOURCE_FILE;  // the exit code of a failed read
-
 constexpr int STUB_SIZE_LOW = 6;    // the two size words of the .START stub
 constexpr int STUB_SIZE_HIGH = 19;
 
 // The .END operand of the main source in pass 1, checked between the passes.
 char end_operand[FIELD_SIZE];
 bool pass1_ended_at_end = false;
-
-// A run that ends before its summary deletes the listing it created: a
-// listing without its end is not left behind.
-void drop_open_listing() {
-    if (!run.listing_open) return;
-    dos_close(run.listing_handle);
-    run.listing_open = false;
-    dos_delete(run.list_name);
-}
 
 [[noreturn]] void stop(const char* text, uint8_t code) {
     print_string(text);
@@ -270,32 +253,6 @@ void print_summary() {
 }
 
 }  // namespace
-
-void report_write_failure(const char* file_name) {
-    print_string(TEXT_WRITE_ERROR);
-    print_string(file_name);
-    print_string(TEXT_CRLF);
-    count_error();
-    run.last_error_number = WRITE_FAILURE_NUMBER;
-}
-
-void report_read_failure(const char* file_name) {
-    print_string(TEXT_READ_ERROR);
-    print_string(file_name);
-    print_string(TEXT_CRLF);
-    count_error();
-    run.last_error_number = READ_FAILURE_NUMBER;
-}
-
-void terminate_run(uint8_t code) {
-    if (run.target_created) {
-        dos_close(run.target_handle);
-        dos_delete(run.target_name);
-        run.target_created = false;
-    }
-    drop_open_listing();
-    dos_terminate(code);
-}
 
 void run_assembler() {
     reset_all_state();

@@ -1,4 +1,5 @@
-// encoder.cpp: the instruction encoder and the buffer emitters.
+// encoder.cpp: the instruction encoder, the segment override prefixes and
+// the buffer emitters.
 //
 // encode_instruction turns the row that the statement assembler matched,
 // with the statement's two classified operands, into bytes in
@@ -10,9 +11,10 @@
 
 #include <cstring>
 
+#include "console.h"
+#include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
-#include "output.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -299,6 +301,29 @@ void encode_instruction() {
         count(2);
         if (final_pass()) emit_address_word();
     }
+}
+
+void take_segment_override(char* text) {
+    if (text[0] == 0 || text[1] != 'S' || text[2] != ':') return;
+    uint8_t prefix = 0;
+    switch (text[0]) {
+        case 'C': prefix = 0x2E; break;
+        case 'D': prefix = 0x3E; break;
+        case 'E': prefix = 0x26; break;
+        case 'S': prefix = 0x36; break;
+        case 'F': prefix = 0x64; break;
+        case 'G': prefix = 0x65; break;
+        default:
+            if (pass.current_pass == 2) report_error(MSG_OVERRIDE_LENGTH);
+            return;
+    }
+    if (prefix >= 0x64 && !(program.cpu_mask & 0xF0)) {
+        if (pass.current_pass == 2) report_error(MSG_NEEDS_386);
+        return;
+    }
+    ++pass.location_counter;
+    if (pass.current_pass == 2) emit_byte(prefix);
+    std::memmove(text, text + 3, std::strlen(text + 3) + 1);
 }
 
 void emit_imm8(uint32_t value) {

@@ -1,6 +1,7 @@
 // encoder.h: the instruction encoder: the matched row and the two operands
 // into bytes in statement_buffer, the location counter advanced by the
-// instruction's length in both passes; and the buffer emitters.
+// instruction's length in both passes; the prefix of a segment override;
+// and the buffer emitters.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +25,8 @@ void emit_imm32_operands();
 // -128..255, a word -32768..65535.
 bool immediate_fits_byte(uint32_t value);
 bool immediate_fits_word(uint32_t value);
+// Removes a leading "CS:" to "GS:" from `text` and emits its prefix byte.
+void take_segment_override(char* text);
 // One immediate byte: a value that does not fit a byte becomes 0 (78h in pass 2).
 void emit_imm8(uint32_t value);
 // Append 1 byte, or 2 bytes low byte first, to statement_buffer.

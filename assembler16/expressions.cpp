@@ -11,9 +11,9 @@
 
 #include <cstring>
 
+#include "encoder.h"
+#include "errors.h"
 #include "messages.h"
-#include "operands.h"
-#include "output.h"
 #include "splitter.h"
 #include "state.h"
 #include "symbols.h"

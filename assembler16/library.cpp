@@ -16,6 +16,7 @@
 
 #include <cstring>
 
+#include "errors.h"
 #include "messages.h"
 #include "output.h"
 #include "platform.h"

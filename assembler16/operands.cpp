@@ -1,6 +1,7 @@
 // operands.cpp: the operand classifier: one operand text to an
 // OperandClass word, a value and a register code; memory operands made of
-// registers, constants and labels joined by '+' and '-'; segment overrides.
+// registers, constants and labels joined by '+' and '-'; a statement's
+// operand 1 with its segment override taken off (the encoder emits it).
 //
 // classify_operand tries, in order: empty, character constant, LOW/HIGH,
 // symbol, number, expression, OFFSET, SIZEOF, and last the memory operand.
@@ -10,12 +11,13 @@
 
 #include <cstring>
 
+#include "console.h"
 #include "encoder.h"
+#include "errors.h"
 #include "expressions.h"
 #include "library.h"
 #include "messages.h"
 #include "mnemonic_table.h"
-#include "output.h"
 #include "splitter.h"
 #include "state.h"
 #include "symbols.h"
@@ -144,6 +146,12 @@ void strip_brackets(char* term) {
     std::memmove(term, term + 1, std::strlen(term));
 }
 
+// The keywords whose argument is the word after them.
+bool takes_next_word(const char* text) {
+    return std::strcmp(text, "LOW") == 0 || std::strcmp(text, "HIGH") == 0 || std::strcmp(text, "OFFSET") == 0 ||
+           std::strcmp(text, "SIZEOF") == 0;
+}
+
 }  // namespace
 
 void classify_operand() {
@@ -177,6 +185,15 @@ void classify_operand() {
         return;
     }
     operands.found_flag = NOT_FOUND;
+}
+
+void classify_first_operand(bool take_override) {
+    std::strcpy(symbols.lookup_text, fields.operand1_field);
+    if (take_override) take_segment_override(symbols.lookup_text);
+    operands.classifying_op1 = 1;
+    classify_operand();
+    operands.classifying_op1 = 0;
+    if (takes_next_word(fields.operand1_field)) fields.operand2_field[0] = 0;
 }
 
 void parse_memory_operand() {
@@ -279,29 +296,6 @@ void parse_memory_operand() {
     }
     if (!known || wide_register) report_error(MSG_INDEX_OR_BASE, true);
     operands.expr_value = known && !wide_register ? rm : 0;
-}
-
-void take_segment_override(char* text) {
-    if (text[0] == 0 || text[1] != 'S' || text[2] != ':') return;
-    uint8_t prefix = 0;
-    switch (text[0]) {
-        case 'C': prefix = 0x2E; break;
-        case 'D': prefix = 0x3E; break;
-        case 'E': prefix = 0x26; break;
-        case 'S': prefix = 0x36; break;
-        case 'F': prefix = 0x64; break;
-        case 'G': prefix = 0x65; break;
-        default:
-            if (pass.current_pass == 2) report_error(MSG_OVERRIDE_LENGTH);
-            return;
-    }
-    if (prefix >= 0x64 && !(program.cpu_mask & 0xF0)) {
-        if (pass.current_pass == 2) report_error(MSG_NEEDS_386);
-        return;
-    }
-    ++pass.location_counter;
-    if (pass.current_pass == 2) emit_byte(prefix);
-    std::memmove(text, text + 3, std::strlen(text + 3) + 1);
 }
 
 }  // namespace qvasm16

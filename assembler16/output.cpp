@@ -1,15 +1,15 @@
-// output.cpp: the error reporter, the output image, the listing file and
-// the console text routines.
+// output.cpp: the output image and the listing's lines.
 //
-// Entry points: report_error, put_output_byte, flush_statement,
-// write_listing_header, write_listing_end, dump_symbol_table, print_string.
+// Entry points: put_output_byte, image_bytes, flush_statement,
+// write_listing_header, write_listing_end, dump_symbol_table.
 #include "output.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
-#include "driver.h"
+#include "console.h"
+#include "errors.h"
 #include "messages.h"
 #include "platform.h"
 #include "state.h"
@@ -22,85 +22,7 @@ constexpr int BYTES_PER_ROW = 6;      // bytes in the listing's byte column
 constexpr int BYTE_COLUMN = 15;       // width of the byte column
 constexpr int DUMP_NAME_COLUMN = 50;  // the dump's value column
 
-constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
-
-void increment_saturating(uint16_t* count) {
-    if (*count != 0xFFFF) ++*count;
-}
-
-// Appends `text` to `out` (the error line and the listing rows are built whole).
-void add(std::string& out, const char* text) { out += text; }
-
-void add_decimal(std::string& out, uint16_t value) {
-    char digits[8];
-    format_decimal(value, digits);
-    out += digits;
-}
-
-void add_hex(std::string& out, uint16_t value, int digits) {
-    char text[4];
-    format_hex(value, digits, text);
-    out.append(text, static_cast<size_t>(digits));
-}
-
-// The error line without its line break: file, line, number, text.
-std::string error_line(uint8_t number) {
-    std::string out = TEXT_CRLF;
-    add(out, run.file_name_slots[pass.include_depth]);
-    out += '(';
-    if (pass.line_number != 0) add_decimal(out, pass.line_number);
-    add(out, TEXT_ERROR_WORD);
-    add_hex(out, number, 2);
-    out += 'h';
-    if (number < ERROR_TEXT_COUNT) add(out, error_texts.text[number]);
-    return out;
-}
-
-bool listing_on() { return run.listing_open && (pass.option_flags & OPT_LISTING) && !run.listing_failed; }
-
-void write_listing_always(const char* text, size_t count) {
-    if (!run.listing_open || run.listing_failed) return;
-    while (count > 0) {
-        uint16_t chunk = count > 0xFFF0 ? 0xFFF0 : static_cast<uint16_t>(count);
-        uint16_t done = 0;
-        if (!dos_write(run.listing_handle, text, chunk, &done) || done != chunk) {
-            run.listing_failed = true;
-            report_write_failure(run.list_name);
-            return;
-        }
-        text += chunk;
-        count -= chunk;
-    }
-}
-
 }  // namespace
-
-// ---- reporting ----
-
-void count_error() { increment_saturating(&run.error_count); }
-
-void report_error(uint8_t number, bool print_once) {
-    run.last_error_number = number;
-    if (run.diagnostic_next) {
-        run.diagnostic_next = 0;
-        increment_saturating(&run.diagnostic_count);
-        if (pass.option_flags & OPT_NO_DIAGNOSTICS) return;
-    } else {
-        count_error();
-    }
-    if (print_once && pass.current_pass != 1) return;
-    std::string text = error_line(number);
-    if (pass.current_pass != 1 && listing_on()) {
-        std::string listed = text + TEXT_CRLF;
-        write_listing(listed.data(), listed.size());
-    }
-    print_string(text.c_str());
-}
-
-void report_diagnostic(uint8_t number, bool print_once) {
-    run.diagnostic_next = 1;
-    report_error(number, print_once);
-}
 
 // ---- the output image ----
 
@@ -121,12 +43,6 @@ void put_output_byte(uint8_t byte) {
 }
 
 // ---- the listing ----
-
-void write_listing(const char* text, size_t count) {
-    if (listing_on()) write_listing_always(text, count);
-}
-
-void write_listing_text(const char* text) { write_listing(text, std::strlen(text)); }
 
 void flush_statement() {
     static std::string out;  // kept: the run may end inside (image full) and lines are built often
@@ -208,54 +124,6 @@ void write_listing_end() {
     add_decimal(out, run.diagnostic_count);
     write_listing_always(out.data(), out.size());
     dump_symbol_table();
-}
-
-// ---- console ----
-
-void print_char(char c) { dos_display_char(c); }
-
-void print_string(const char* text) {
-    for (; *text; ++text) dos_display_char(*text);
-}
-
-void print_string_fast(const char* text) {
-    for (; *text; ++text) dos_fast_output(*text);
-}
-
-void print_hex_word(uint16_t value) {
-    char text[4];
-    format_hex(value, 4, text);
-    for (char c : text) dos_display_char(c);
-}
-
-// ---- formatting ----
-
-int format_decimal(uint16_t value, char* out) {
-    char digits[6];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int i = 0; i < n; ++i) out[i] = digits[n - 1 - i];
-    out[n] = 0;
-    return n;
-}
-
-char* format_hex(uint16_t value, int digits, char* out) {
-    for (int i = digits - 1; i >= 0; --i) {
-        out[i] = HEX_DIGITS[value & 0xF];
-        value = static_cast<uint16_t>(value >> 4);
-    }
-    return out + digits;
-}
-
-void format_hex32(uint32_t value, char* out) {
-    for (int i = 7; i >= 0; --i) {
-        out[i] = HEX_DIGITS[value & 0xF];
-        value >>= 4;
-    }
-    out[8] = 0;
 }
 
 }  // namespace qvasm16

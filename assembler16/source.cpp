@@ -10,9 +10,8 @@
 
 #include <cstring>
 
-#include "driver.h"
+#include "errors.h"
 #include "messages.h"
-#include "output.h"
 #include "platform.h"
 #include "splitter.h"
 #include "state.h"

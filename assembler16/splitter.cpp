@@ -1,20 +1,18 @@
-// splitter.cpp: the line splitter and token reader, the string routines and
-// the peephole optimizer.
+// splitter.cpp: the line splitter and token reader and the string routines.
 //
 // split_line turns line_buffer into the label, mnemonic and two operand
 // fields, folding BYTE/WORD/DWORD/FWORD/QWORD, NEAR/FAR and SHORT into the
 // mnemonic and naming "@LABEL" definitions QV0000, QV0001...; next_token
 // reads on from where the split stopped for the directives with longer
-// operand lists. optimize_statement rewrites five statement forms.
+// operand lists.
 #include "splitter.h"
 
 #include <cstring>
 
-#include "expressions.h"
+#include "console.h"
+#include "errors.h"
 #include "messages.h"
-#include "output.h"
 #include "state.h"
-#include "symbols.h"
 
 namespace qvasm16 {
 
@@ -22,19 +20,8 @@ namespace {
 
 constexpr char ANONYMOUS_LABEL[] = "@LABEL";
 constexpr size_t ANONYMOUS_LABEL_LENGTH = 6;
-constexpr int REWRITTEN_LABEL_WIDTH = 11;
 
 bool is_separator(char c) { return c == ' ' || c == ',' || c == ';' || c == 0; }
-
-bool begins_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
-
-// Copies `text` into a field of FIELD_SIZE bytes.
-void set_field(char* field, const char* text) {
-    size_t n = std::strlen(text);
-    if (n > FIELD_SIZE - 1) n = FIELD_SIZE - 1;
-    std::memmove(field, text, n);
-    field[n] = 0;
-}
 
 // Replaces the mnemonic field, its NUL padding included.
 void set_mnemonic(const char* text) {
@@ -70,31 +57,18 @@ void count_generated_label() {
     format_hex(pass.generated_label_count, 4, pass.next_generated_label + 2);
 }
 
-// Operand 1 of the MOV and CMP rules: a general register.
-bool operand1_is_general_register() {
-    set_field(symbols.lookup_text, fields.operand1_field);
-    find_symbol();
-    return operands.found_flag == FOUND && (symbol_class() & (CLASS_REG8 | CLASS_REG16));
-}
-
-// Operand 2 as a number (parse_number) with the value `wanted`.
-bool operand2_is_number(uint32_t wanted) {
-    set_field(symbols.lookup_text, fields.operand2_field);
-    return parse_number() && operands.number_value == wanted;
-}
-
-// Operand 2 of the MOV and CMP rules: the value 0, as a number or an EQU symbol.
-bool operand2_is_zero() {
-    if (operand2_is_number(0)) return true;
-    set_field(symbols.lookup_text, fields.operand2_field);
-    find_symbol();
-    return operands.found_flag == FOUND && (symbols.attributes[symbols.current_symbol] & ATTR_EQU) &&
-           symbol_value() == 0;
-}
-
 }  // namespace
 
 // ---- string routines ----
+
+bool begins_with(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
+
+void set_field(char* field, const char* text) {
+    size_t n = std::strlen(text);
+    if (n > FIELD_SIZE - 1) n = FIELD_SIZE - 1;
+    std::memmove(field, text, n);
+    field[n] = 0;
+}
 
 char to_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
@@ -248,63 +222,6 @@ bool fold_size_keyword() {
     if (letter == 0) return false;
     append_to_mnemonic(letter);
     return true;
-}
-
-// ---- the optimizer ----
-
-void optimize_statement() {
-    char* mnemonic = fields.mnemonic_field;
-    bool rewritten = false;
-    if (begins_with(mnemonic, "MOV")) {
-        if (operand1_is_general_register() && operand2_is_zero()) {
-            std::memcpy(mnemonic, "XOR", 3);
-            set_field(fields.operand2_field, fields.operand1_field);
-            rewritten = true;
-        }
-    } else if (begins_with(mnemonic, "CMP")) {
-        if (operand1_is_general_register() && operand2_is_zero()) {
-            std::memmove(mnemonic, mnemonic + 1, std::strlen(mnemonic));
-            std::memcpy(mnemonic, "OR", 2);
-            set_field(fields.operand2_field, fields.operand1_field);
-            rewritten = true;
-        }
-    } else if (begins_with(mnemonic, "ADD") || begins_with(mnemonic, "SUB")) {
-        if (operand2_is_number(1)) {
-            std::memcpy(mnemonic, mnemonic[0] == 'A' ? "INC" : "DEC", 3);
-            fields.operand2_field[0] = 0;
-            rewritten = true;
-        }
-    } else if (begins_with(mnemonic, "INT")) {
-        if (!(program.model_flags & START_USED)) {
-            set_field(symbols.lookup_text, fields.operand1_field);
-            if (parse_number() && operands.number_value == 0x20) {
-                std::memcpy(mnemonic, "RE", 2);
-                fields.operand1_field[0] = 0;
-                rewritten = true;
-            }
-        }
-    }
-    if (rewritten) rewrite_source_line('0');
-}
-
-void rewrite_source_line(char level_digit) {
-    char rebuilt[FIELD_SIZE * 4 + 64];
-    size_t n = std::strlen(fields.label_field);
-    if (n > REWRITTEN_LABEL_WIDTH) n = REWRITTEN_LABEL_WIDTH;
-    std::memcpy(rebuilt, fields.label_field, n);
-    std::memset(rebuilt + n, ' ', REWRITTEN_LABEL_WIDTH - n);
-    char* p = rebuilt + REWRITTEN_LABEL_WIDTH;
-    p = append_string(fields.mnemonic_field, p);
-    p = append_string("  ", p);
-    p = append_string(fields.operand1_field, p);
-    if (fields.operand2_field[0]) {
-        *p++ = ',';
-        p = append_string(fields.operand2_field, p);
-    }
-    p = append_string(TEXT_OPTIMIZER_NOTE, p);
-    *p++ = level_digit;
-    *p = 0;
-    set_field(pass.line_buffer, rebuilt);
 }
 
 }  // namespace qvasm16

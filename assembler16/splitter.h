@@ -1,7 +1,7 @@
 // splitter.h: the line splitter (label, mnemonic and two operand fields,
 // with the size and distance keywords folded into the mnemonic), the token
-// reader the directives use for longer operand lists, the string routines,
-// and the peephole optimizer of /o and .OPTON.
+// reader the directives use for longer operand lists, and the string
+// routines.
 #pragma once
 #include <cstdint>
 
@@ -28,10 +28,9 @@ char* append_string(const char* source, char* destination);
 char* copy_string(const char* source, char* destination);
 // Removes every blank from a NUL-terminated string.
 void squeeze_blanks(char* text);
-
-// The peephole rules (MOV/CMP reg,0; ADD/SUB x,1; INT 20h).
-void optimize_statement();
-// Rebuilds line_buffer from the fields with the optimizer's note.
-void rewrite_source_line(char level_digit);
+// Whether `text` begins with `prefix` (case-sensitive).
+bool begins_with(const char* text, const char* prefix);
+// Copies `text` into a field of FIELD_SIZE bytes, cut to fit.
+void set_field(char* field, const char* text);
 
 }  // namespace qvasm16

@@ -1,7 +1,5 @@
-// state.cpp: the shared records and their reset.
+// state.cpp: the shared records.
 #include "state.h"
-
-#include "symbols.h"
 
 namespace qvasm16 {
 
@@ -13,15 +11,5 @@ SplitFields fields;
 OperandState operands;
 SymbolTable symbols;
 uint8_t statement_buffer[STATEMENT_BUFFER_SIZE];
-
-void reset_all_state() {
-    run = RunState{};
-    program = ProgramState{};
-    pass = PassState{};
-    line = LineState{};
-    fields = SplitFields{};
-    operands = OperandState{};
-    load_predefined_symbols();
-}
 
 }  // namespace qvasm16

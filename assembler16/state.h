@@ -8,7 +8,8 @@
 //   line       one source line: its statement bytes and displacement
 //   fields     the split of the current line and the token cursor
 //   operands   the results of classification and of the row search
-//   symbols    the symbol table (symbols.h fills and reads it)
+//   symbols    the symbol table (symbols.h fills and reads it, and resets
+//              every record with reset_all_state)
 //
 // A module keeps the state that only it uses in its own file.
 #pragma once
@@ -239,9 +240,5 @@ extern OperandState operands;
 extern SymbolTable symbols;
 // The bytes of the current line (line.statement_length of them).
 extern uint8_t statement_buffer[STATEMENT_BUFFER_SIZE];
-
-// Every record back to its start value, the symbol table with its
-// predefined symbols only (tests run many cases in one process).
-void reset_all_state();
 
 }  // namespace qvasm16

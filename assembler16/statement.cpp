@@ -13,10 +13,10 @@
 
 #include "directives.h"
 #include "encoder.h"
+#include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
-#include "output.h"
 #include "state.h"
 
 namespace qvasm16 {
@@ -29,12 +29,6 @@ constexpr uint16_t SHARED_REGISTER_CLASSES = 0x006F;  // AL, AX, 8-bit, 16-bit, 
 constexpr uint16_t VALUE_OR_NONE = CLASS_IMM8 | CLASS_IMM | CLASS_NONE;
 
 bool mnemonic_is(const char* name) { return std::strcmp(fields.mnemonic_field, name) == 0; }
-
-// The keywords whose argument is the word after them.
-bool takes_next_word(const char* text) {
-    return std::strcmp(text, "LOW") == 0 || std::strcmp(text, "HIGH") == 0 || std::strcmp(text, "OFFSET") == 0 ||
-           std::strcmp(text, "SIZEOF") == 0;
-}
 
 void classify_second_operand() {
     std::strcpy(symbols.lookup_text, fields.operand2_field);
@@ -78,15 +72,6 @@ void report_no_form() {
 }
 
 }  // namespace
-
-void classify_first_operand(bool take_override) {
-    std::strcpy(symbols.lookup_text, fields.operand1_field);
-    if (take_override) take_segment_override(symbols.lookup_text);
-    operands.classifying_op1 = 1;
-    classify_operand();
-    operands.classifying_op1 = 0;
-    if (takes_next_word(fields.operand1_field)) fields.operand2_field[0] = 0;
-}
 
 void assemble_statement() {
     classify_first_operand(true);

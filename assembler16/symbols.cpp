@@ -5,9 +5,9 @@
 
 #include <cstring>
 
+#include "console.h"
+#include "errors.h"
 #include "messages.h"
-#include "output.h"
-#include "splitter.h"
 #include "state.h"
 
 namespace qvasm16 {
@@ -66,6 +66,16 @@ void load_predefined_symbols() {
         bool added = add_symbol(row.name, row.value, row.type, row.attributes);
         (void)added;
     }
+}
+
+void reset_all_state() {
+    run = RunState{};
+    program = ProgramState{};
+    pass = PassState{};
+    line = LineState{};
+    fields = SplitFields{};
+    operands = OperandState{};
+    load_predefined_symbols();
 }
 
 uint16_t find_symbol() {

@@ -19,6 +19,10 @@ extern const PredefinedSymbol predefined_symbols[64];
 // Empties the table and copies the predefined symbols into slots 0 to 63.
 void load_predefined_symbols();
 
+// Every record of state.h back to its start value, the symbol table with
+// its predefined symbols only (tests run many cases in one process).
+void reset_all_state();
+
 // Looks up symbols.lookup_text; sets found_flag and current_symbol and
 // returns the position in the name area where the scan stopped (the found
 // name, or the end of the area). A predefined symbol whose processor is not

@@ -76,6 +76,8 @@ const uint8_t* decode_modrm(const uint8_t* p, DecodedOperand* rm_slot, uint8_t r
         return nullptr;
     uint8_t modrm = *p++;
     int mod = modrm >> 6, reg = (modrm >> 3) & 7, rm = modrm & 7;
+    if (rm_size == SIZE_RV_MW)
+        rm_size = mod == 3 ? SIZE_V : SIZE_WORD;
     if (mod == 3) {
         rm_slot->kind = register_kind(rm_class, rm_size, rm);
         if (rm_slot->kind == KIND_NONE)
@@ -214,7 +216,8 @@ const uint8_t* decode_operands(const uint8_t* p, DecodedInstruction* insn,
                          reg_size, reg_class);
         if (!p)
             return nullptr;
-        if ((rm.form == FORM_E || rm.form == FORM_M) && reg_index < 0)
+        if ((rm.form == FORM_E || rm.form == FORM_M) &&
+            (reg_index < 0 || (row->flags & SOURCE_SIZE_WORD)))
             size_qualifier_pending = 1;
     } else if (reg_index >= 0) {
         return nullptr; // a reg operand always comes with an r/m operand
@@ -242,6 +245,10 @@ const uint8_t* decode_operands(const uint8_t* p, DecodedInstruction* insn,
             break;
         case FORM_O:
             p = decode_memory_offset(p, slot, spec.size);
+            break;
+        case FORM_X:
+            // Shown only when a segment prefix names its segment.
+            slot->kind = insn->segment_override ? KIND_STRING_OVERRIDE : KIND_NONE;
             break;
         case FORM_ONE:
         case FORM_THREE:

@@ -37,7 +37,8 @@ enum OperandKind : int32_t {
     KIND_FAR16 = 227,
     KIND_FAR32 = 228,
     KIND_CONSTANT = 229,
-    KIND_COUNT = 230
+    KIND_STRING_OVERRIDE = 230, // the segment override of a string instruction or XLAT
+    KIND_COUNT = 231
 };
 
 // Register classes of a ModRM field.

@@ -3,8 +3,10 @@
 // Rows are written in the published notation (see notation in opcode_maps.h):
 // op(mnemonic, operands...) takes its 66h/67h flags from its operands,
 // op_flags(...) states them where the row differs from that rule, op_string
-// marks a string row whose mnemonic gets a size letter. The rows of the
-// prefix bytes and of 0Fh are never looked up: the prefix scan takes them.
+// marks a string row whose mnemonic gets a size letter. The string rows and
+// XLAT carry X, their implied memory, which shows a segment override. The
+// rows of the prefix bytes and of 0Fh are never looked up: the prefix scan
+// takes them.
 // Deliberate differences from the published map: D6h is salc, F1h has no
 // instruction, CCh is int with the constant 3, 82h repeats the group of 80h,
 // 63h ARPL takes no 66h, 6Bh takes no 67h and has a sign-extended byte, 9Ah
@@ -14,7 +16,7 @@
 
 using namespace notation;
 
-const OpcodeEntry one_byte_map[] = {
+constinit const OpcodeMap one_byte_map = exactly<256>({
     /* 00 */ op(M_ADD, Eb, Gb),
     /* 01 */ op(M_ADD, Ev, Gv),
     /* 02 */ op(M_ADD, Gb, Eb),
@@ -121,11 +123,11 @@ const OpcodeEntry one_byte_map[] = {
     /* 67 */ INVALID_ROW,  // address-size prefix
     /* 68 */ op(M_PUSH, Iz),
     /* 69 */ op(M_IMUL, Gv, Ev, Iz),
-    /* 6A */ op(M_PUSH, Ib),
+    /* 6A */ op(M_PUSH, Ibs),  // sign-extended to the operand size
     /* 6B */ op_flags(TAKES_OPERAND_SIZE, M_IMUL, Gv, Ev, Ibs),  // signed byte immediate
-    /* 6C */ op(M_INSB),
+    /* 6C */ op(M_INSB, X),
     /* 6D */ op_string(M_INS),
-    /* 6E */ op(M_OUTSB),
+    /* 6E */ op(M_OUTSB, X),
     /* 6F */ op_string(M_OUTS),
     /* 70 */ op(M_JO, Jb),
     /* 71 */ op(M_JNO, Jb),
@@ -179,17 +181,17 @@ const OpcodeEntry one_byte_map[] = {
     /* A1 */ op(M_MOV, eAX, Ov),
     /* A2 */ op(M_MOV, Ob, AL),
     /* A3 */ op(M_MOV, Ov, eAX),
-    /* A4 */ op(M_MOVSB),
+    /* A4 */ op(M_MOVSB, X),
     /* A5 */ op_string(M_MOVS),
-    /* A6 */ op(M_CMPSB),
+    /* A6 */ op(M_CMPSB, X),
     /* A7 */ op_string(M_CMPS),
     /* A8 */ op(M_TEST, AL, Ib),
     /* A9 */ op(M_TEST, eAX, Iz),
-    /* AA */ op(M_STOSB),
+    /* AA */ op(M_STOSB, X),
     /* AB */ op_string(M_STOS),
-    /* AC */ op(M_LODSB),
+    /* AC */ op(M_LODSB, X),
     /* AD */ op_string(M_LODS),
-    /* AE */ op(M_SCASB),
+    /* AE */ op(M_SCASB, X),
     /* AF */ op_string(M_SCAS),
     /* B0 */ op(M_MOV, r8(0), Ib),
     /* B1 */ op(M_MOV, r8(1), Ib),
@@ -230,7 +232,7 @@ const OpcodeEntry one_byte_map[] = {
     /* D4 */ op(M_AAM, Ib),
     /* D5 */ op(M_AAD, Ib),
     /* D6 */ op(M_SALC),  // salc
-    /* D7 */ op(M_XLAT),
+    /* D7 */ op(M_XLAT, X),
     /* D8 */ op(M_X87),
     /* D9 */ op(M_X87),
     /* DA */ op(M_X87),
@@ -271,5 +273,4 @@ const OpcodeEntry one_byte_map[] = {
     /* FD */ op(M_STD),
     /* FE */ op(M_GRP),
     /* FF */ op(M_GRP),
-};
-static_assert(sizeof(one_byte_map) / sizeof(one_byte_map[0]) == 256, "one row per opcode byte");
+});

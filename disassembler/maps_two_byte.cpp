@@ -6,16 +6,19 @@
 // lookup then tries the next map. Deliberate differences from the published
 // map: 05h loadall286 and 07h loadall; 0Dh and 18h are groups without a map;
 // 19h..1Fh are nop without ModRM; movlps/movhps/movlpd/movhpd take memory only;
-// pshufw and maskmovq take Q; MOVD/MOVNTI registers are dword (Edr, Gdr);
-// 24h..27h, 36h..3Fh, 78h..7Dh, A6h, A7h, B8h, D0h, D6h, E6h, F0h and FFh have
-// no instruction; the prefixed maps carry xadd at C0h/C1h and group 9 at C7h.
+// pshufw and maskmovq take Q; the general registers of MOVD, MOVNTI and the
+// SSE conversions are dword (Edr, Gdr) whatever the operand size; 24h..27h,
+// 36h..3Fh, 78h..7Dh, A6h, A7h, B8h, D0h, D6h, E6h, F0h and FFh have no
+// instruction. The prefixed maps hold SSE and SSE2 forms only: XADD (C0h,
+// C1h) and group 9 (C7h) are the plain map's rows, so a 66h before them sets
+// the operand size and an F3h or F2h stays a prefix word.
 // Flag exceptions are written with op_flags.
 #include "opcode_maps.h"
 
 using namespace notation;
 
 // The 0Fh map, indexed by the byte after 0Fh.
-const OpcodeEntry two_byte_map[] = {
+constinit const OpcodeMap two_byte_map = exactly<256>({
     /* 0F 00 */ op(M_GRP),
     /* 0F 01 */ op(M_GRP),
     /* 0F 02 */ op(M_LAR, Gv, Ew),
@@ -198,16 +201,16 @@ const OpcodeEntry two_byte_map[] = {
     /* 0F B3 */ op(M_BTR, Ev, Gv),
     /* 0F B4 */ op(M_LFS, Gv, Em),
     /* 0F B5 */ op(M_LGS, Gv, Em),
-    /* 0F B6 */ op(M_MOVZX, Gv, Eb),
-    /* 0F B7 */ op(M_MOVZX, Gv, Ew),
+    /* 0F B6 */ op_extend(M_MOVZX, Gv, Eb),
+    /* 0F B7 */ op_extend(M_MOVZX, Gv, Ew),
     /* 0F B8 */ INVALID_ROW,
     /* 0F B9 */ op(M_GRP),
     /* 0F BA */ op(M_GRP),
     /* 0F BB */ op(M_BTC, Ev, Gv),
     /* 0F BC */ op(M_BSF, Gv, Ev),
     /* 0F BD */ op(M_BSR, Gv, Ev),
-    /* 0F BE */ op(M_MOVSX, Gv, Eb),
-    /* 0F BF */ op(M_MOVSX, Gv, Ew),
+    /* 0F BE */ op_extend(M_MOVSX, Gv, Eb),
+    /* 0F BF */ op_extend(M_MOVSX, Gv, Ew),
     /* 0F C0 */ op_flags(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE, M_XADD, Eb, Gb),
     /* 0F C1 */ op(M_XADD, Ev, Gv),
     /* 0F C2 */ op(M_CMPPS, V, W, Ib),
@@ -272,10 +275,10 @@ const OpcodeEntry two_byte_map[] = {
     /* 0F FD */ op(M_PADDW, P, Q),
     /* 0F FE */ op(M_PADDD, P, Q),
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // The forms with a 66h prefix; invalid rows hand the choice on.
-const OpcodeEntry two_byte_map_66[] = {
+constinit const OpcodeMap two_byte_map_66 = exactly<256>({
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -402,7 +405,7 @@ const OpcodeEntry two_byte_map_66[] = {
     /* 0F 7B */ INVALID_ROW,
     /* 0F 7C */ INVALID_ROW,
     /* 0F 7D */ INVALID_ROW,
-    /* 0F 7E */ op_flags(TAKES_ADDRESS_SIZE, M_MOVD, Ey, V),
+    /* 0F 7E */ op(M_MOVD, Edr, V),
     /* 0F 7F */ op(M_MOVDQA, W, V),
     /* 0F 80 */ INVALID_ROW,
     /* 0F 81 */ INVALID_ROW,
@@ -468,14 +471,14 @@ const OpcodeEntry two_byte_map_66[] = {
     /* 0F BD */ INVALID_ROW,
     /* 0F BE */ INVALID_ROW,
     /* 0F BF */ INVALID_ROW,
-    /* 0F C0 */ op_flags(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE, M_XADD, Eb, Gb),
-    /* 0F C1 */ op(M_XADD, Ev, Gv),
+    /* 0F C0 */ INVALID_ROW,
+    /* 0F C1 */ INVALID_ROW,
     /* 0F C2 */ op(M_CMPPD, V, W, Ib),
     /* 0F C3 */ INVALID_ROW,
     /* 0F C4 */ op(M_PINSRW, V, Ed, Ib),
     /* 0F C5 */ op_flags(TAKES_ADDRESS_SIZE, M_PEXTRW, Gd, U, Ib),
     /* 0F C6 */ op(M_SHUFPD, V, W, Ib),
-    /* 0F C7 */ op(M_GRP),
+    /* 0F C7 */ INVALID_ROW,
     /* 0F C8 */ INVALID_ROW,
     /* 0F C9 */ INVALID_ROW,
     /* 0F CA */ INVALID_ROW,
@@ -532,10 +535,10 @@ const OpcodeEntry two_byte_map_66[] = {
     /* 0F FD */ op(M_PADDW, V, W),
     /* 0F FE */ op(M_PADDD, V, W),
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // The forms with an F3h prefix.
-const OpcodeEntry two_byte_map_f3[] = {
+constinit const OpcodeMap two_byte_map_f3 = exactly<256>({
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -578,10 +581,10 @@ const OpcodeEntry two_byte_map_f3[] = {
     /* 0F 27 */ INVALID_ROW,
     /* 0F 28 */ INVALID_ROW,
     /* 0F 29 */ INVALID_ROW,
-    /* 0F 2A */ op_flags(TAKES_ADDRESS_SIZE, M_CVTSI2SS, V, Ey),
+    /* 0F 2A */ op(M_CVTSI2SS, V, Edr),
     /* 0F 2B */ INVALID_ROW,
-    /* 0F 2C */ op_flags(TAKES_ADDRESS_SIZE, M_CVTTSS2SI, Gy, Wd),
-    /* 0F 2D */ op_flags(TAKES_ADDRESS_SIZE, M_CVTSS2SI, Gy, Wd),
+    /* 0F 2C */ op(M_CVTTSS2SI, Gdr, Wd),
+    /* 0F 2D */ op(M_CVTSS2SI, Gdr, Wd),
     /* 0F 2E */ INVALID_ROW,
     /* 0F 2F */ INVALID_ROW,
     /* 0F 30 */ INVALID_ROW,
@@ -728,14 +731,14 @@ const OpcodeEntry two_byte_map_f3[] = {
     /* 0F BD */ INVALID_ROW,
     /* 0F BE */ INVALID_ROW,
     /* 0F BF */ INVALID_ROW,
-    /* 0F C0 */ op(M_XADD, Eb, Gb),
-    /* 0F C1 */ op_flags(TAKES_ADDRESS_SIZE, M_XADD, Ev, Gv),
+    /* 0F C0 */ INVALID_ROW,
+    /* 0F C1 */ INVALID_ROW,
     /* 0F C2 */ op(M_CMPSS, V, Wd, Ib),
     /* 0F C3 */ INVALID_ROW,
     /* 0F C4 */ INVALID_ROW,
     /* 0F C5 */ INVALID_ROW,
     /* 0F C6 */ INVALID_ROW,
-    /* 0F C7 */ op(M_GRP),
+    /* 0F C7 */ INVALID_ROW,
     /* 0F C8 */ INVALID_ROW,
     /* 0F C9 */ INVALID_ROW,
     /* 0F CA */ INVALID_ROW,
@@ -792,10 +795,10 @@ const OpcodeEntry two_byte_map_f3[] = {
     /* 0F FD */ INVALID_ROW,
     /* 0F FE */ INVALID_ROW,
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // The forms with an F2h prefix.
-const OpcodeEntry two_byte_map_f2[] = {
+constinit const OpcodeMap two_byte_map_f2 = exactly<256>({
     /* 0F 00 */ INVALID_ROW,
     /* 0F 01 */ INVALID_ROW,
     /* 0F 02 */ INVALID_ROW,
@@ -838,10 +841,10 @@ const OpcodeEntry two_byte_map_f2[] = {
     /* 0F 27 */ INVALID_ROW,
     /* 0F 28 */ INVALID_ROW,
     /* 0F 29 */ INVALID_ROW,
-    /* 0F 2A */ op_flags(TAKES_ADDRESS_SIZE, M_CVTSI2SD, V, Ey),
+    /* 0F 2A */ op(M_CVTSI2SD, V, Edr),
     /* 0F 2B */ INVALID_ROW,
-    /* 0F 2C */ op_flags(TAKES_ADDRESS_SIZE, M_CVTTSD2SI, Gy, Wq),
-    /* 0F 2D */ op_flags(TAKES_ADDRESS_SIZE, M_CVTSD2SI, Gy, Wq),
+    /* 0F 2C */ op(M_CVTTSD2SI, Gdr, Wq),
+    /* 0F 2D */ op(M_CVTSD2SI, Gdr, Wq),
     /* 0F 2E */ INVALID_ROW,
     /* 0F 2F */ INVALID_ROW,
     /* 0F 30 */ INVALID_ROW,
@@ -988,14 +991,14 @@ const OpcodeEntry two_byte_map_f2[] = {
     /* 0F BD */ INVALID_ROW,
     /* 0F BE */ INVALID_ROW,
     /* 0F BF */ INVALID_ROW,
-    /* 0F C0 */ op(M_XADD, Eb, Gb),
-    /* 0F C1 */ op(M_XADD, Ev, Gv),
+    /* 0F C0 */ INVALID_ROW,
+    /* 0F C1 */ INVALID_ROW,
     /* 0F C2 */ op(M_CMPSD, V, Wq, Ib),
     /* 0F C3 */ INVALID_ROW,
     /* 0F C4 */ INVALID_ROW,
     /* 0F C5 */ INVALID_ROW,
     /* 0F C6 */ INVALID_ROW,
-    /* 0F C7 */ op(M_GRP),
+    /* 0F C7 */ INVALID_ROW,
     /* 0F C8 */ INVALID_ROW,
     /* 0F C9 */ INVALID_ROW,
     /* 0F CA */ INVALID_ROW,
@@ -1052,14 +1055,15 @@ const OpcodeEntry two_byte_map_f2[] = {
     /* 0F FD */ INVALID_ROW,
     /* 0F FE */ INVALID_ROW,
     /* 0F FF */ INVALID_ROW,
-};
+});
 
 // 0F 0Fh: one row for every 3DNow! instruction; the suffix byte behind the
 // operands names it.
 const OpcodeEntry threednow_entry = op_flags(0, M_3DNOW, P, Q);
 
 // The mnemonic of each suffix from 0Ch to BFh; 0 where no instruction has it.
-const uint16_t threednow_suffix_map[] = {
+constinit const std::array<uint16_t, THREEDNOW_SUFFIX_COUNT> threednow_suffix_map =
+    exactly<THREEDNOW_SUFFIX_COUNT, uint16_t>({
     /* 0C */ M_PI2FW, M_PI2FD, 0, 0,
     /* 10 */ 0, 0, 0, 0,
     /* 14 */ 0, 0, 0, 0,
@@ -1105,9 +1109,4 @@ const uint16_t threednow_suffix_map[] = {
     /* B4 */ M_PFMUL, 0, M_PFRCPIT2, M_PMULHRW,
     /* B8 */ 0, 0, 0, M_PSWAPD,
     /* BC */ 0, 0, 0, M_PAVGUSB,
-};
-
-static_assert(sizeof(two_byte_map) / sizeof(two_byte_map[0]) == 256, "one row per byte");
-static_assert(sizeof(two_byte_map_66) / sizeof(two_byte_map_66[0]) == 256, "one row per byte");
-static_assert(sizeof(two_byte_map_f3) / sizeof(two_byte_map_f3[0]) == 256, "one row per byte");
-static_assert(sizeof(two_byte_map_f2) / sizeof(two_byte_map_f2[0]) == 256, "one row per byte");
+});

@@ -6,15 +6,16 @@
 // Memory sizes: dword 6, qword 7, word 2; 80-bit reals, BCD, environment and
 // state images, and the status word of DDh /7, have no size. Deliberate
 // differences from the published maps: the no-wait forms carry the names
-// fclex, finit, fstenv, fstcw, fsave and fstsw; D9h D8h..DFh are "none";
+// fstenv, fstcw, fsave and fstsw (but DBh E2h and E3h are fnclex and
+// fninit, as they are without a 9Bh); D9h D8h..DFh are "none";
 // D9h EBh is fldlpi; the slots of reserved and undocumented encodings have
 // no instruction.
 #include "opcode_maps.h"
 
 using namespace notation;
 
-const OpcodeEntry x87_memory_maps[][8] = {
-    { // D8
+constinit const std::array<GroupRows, 8> x87_memory_maps = exactly<8, GroupRows>({
+    exactly<8>({ // D8
         /* D8 /0 */ op(M_FADD, Md),
         /* D8 /1 */ op(M_FMUL, Md),
         /* D8 /2 */ op(M_FCOM, Md),
@@ -23,8 +24,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* D8 /5 */ op(M_FSUBR, Md),
         /* D8 /6 */ op(M_FDIV, Md),
         /* D8 /7 */ op(M_FDIVR, Md),
-    },
-    { // D9
+    }),
+    exactly<8>({ // D9
         /* D9 /0 */ op(M_FLD, Md),
         /* D9 /1 */ INVALID_ROW,
         /* D9 /2 */ op(M_FST, Md),
@@ -33,8 +34,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* D9 /5 */ op(M_FLDCW, Mw),
         /* D9 /6 */ op(M_FSTENV, M),
         /* D9 /7 */ op(M_FSTCW, Mw),
-    },
-    { // DA
+    }),
+    exactly<8>({ // DA
         /* DA /0 */ op(M_FIADD, Md),
         /* DA /1 */ op(M_FIMUL, Md),
         /* DA /2 */ op(M_FICOM, Md),
@@ -43,8 +44,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* DA /5 */ op(M_FISUBR, Md),
         /* DA /6 */ op(M_FIDIV, Md),
         /* DA /7 */ op(M_FIDIVR, Md),
-    },
-    { // DB
+    }),
+    exactly<8>({ // DB
         /* DB /0 */ op(M_FILD, Md),
         /* DB /1 */ INVALID_ROW,
         /* DB /2 */ op(M_FIST, Md),
@@ -53,8 +54,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* DB /5 */ op(M_FLD, M),
         /* DB /6 */ INVALID_ROW,
         /* DB /7 */ op(M_FSTP, M),
-    },
-    { // DC
+    }),
+    exactly<8>({ // DC
         /* DC /0 */ op(M_FADD, Mq),
         /* DC /1 */ op(M_FMUL, Mq),
         /* DC /2 */ op(M_FCOM, Mq),
@@ -63,8 +64,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* DC /5 */ op(M_FSUBR, Mq),
         /* DC /6 */ op(M_FDIV, Mq),
         /* DC /7 */ op(M_FDIVR, Mq),
-    },
-    { // DD
+    }),
+    exactly<8>({ // DD
         /* DD /0 */ op(M_FLD, Mq),
         /* DD /1 */ INVALID_ROW,
         /* DD /2 */ op(M_FST, Mq),
@@ -73,8 +74,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* DD /5 */ INVALID_ROW,
         /* DD /6 */ op(M_FSAVE, M),
         /* DD /7 */ op(M_FSTSW, M),
-    },
-    { // DE
+    }),
+    exactly<8>({ // DE
         /* DE /0 */ op(M_FIADD, Mw),
         /* DE /1 */ op(M_FIMUL, Mw),
         /* DE /2 */ op(M_FICOM, Mw),
@@ -83,8 +84,8 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* DE /5 */ op(M_FISUBR, Mw),
         /* DE /6 */ op(M_FIDIV, Mw),
         /* DE /7 */ op(M_FIDIVR, Mw),
-    },
-    { // DF
+    }),
+    exactly<8>({ // DF
         /* DF /0 */ op(M_FILD, Mw),
         /* DF /1 */ INVALID_ROW,
         /* DF /2 */ op(M_FIST, Mw),
@@ -93,11 +94,11 @@ const OpcodeEntry x87_memory_maps[][8] = {
         /* DF /5 */ op(M_FILD, Mq),
         /* DF /6 */ op(M_FBSTP, M),
         /* DF /7 */ op(M_FISTP, Mq),
-    },
-};
+    }),
+});
 
-const OpcodeEntry x87_register_maps[][64] = {
-    { // D8
+constinit const std::array<X87RegisterRows, 8> x87_register_maps = exactly<8, X87RegisterRows>({
+    exactly<64>({ // D8
         /* D8 C0 */ op(M_FADD, ST(0), ST(0)),
         /* D8 C1 */ op(M_FADD, ST(0), ST(1)),
         /* D8 C2 */ op(M_FADD, ST(0), ST(2)),
@@ -162,8 +163,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* D8 FD */ op(M_FDIVR, ST(0), ST(5)),
         /* D8 FE */ op(M_FDIVR, ST(0), ST(6)),
         /* D8 FF */ op(M_FDIVR, ST(0), ST(7)),
-    },
-    { // D9
+    }),
+    exactly<64>({ // D9
         /* D9 C0 */ op(M_FLD, ST(0), ST(0)),
         /* D9 C1 */ op(M_FLD, ST(0), ST(1)),
         /* D9 C2 */ op(M_FLD, ST(0), ST(2)),
@@ -228,8 +229,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* D9 FD */ op(M_FSCALE),
         /* D9 FE */ op(M_FSIN),
         /* D9 FF */ op(M_FCOS),
-    },
-    { // DA
+    }),
+    exactly<64>({ // DA
         /* DA C0 */ op(M_FCMOVC, ST(0), ST(0)),
         /* DA C1 */ op(M_FCMOVC, ST(0), ST(1)),
         /* DA C2 */ op(M_FCMOVC, ST(0), ST(2)),
@@ -294,8 +295,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DA FD */ INVALID_ROW,
         /* DA FE */ INVALID_ROW,
         /* DA FF */ INVALID_ROW,
-    },
-    { // DB
+    }),
+    exactly<64>({ // DB
         /* DB C0 */ op(M_FCMOVNC, ST(0), ST(0)),
         /* DB C1 */ op(M_FCMOVNC, ST(0), ST(1)),
         /* DB C2 */ op(M_FCMOVNC, ST(0), ST(2)),
@@ -330,8 +331,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DB DF */ op(M_FCMOVNU, ST(0), ST(7)),
         /* DB E0 */ INVALID_ROW,
         /* DB E1 */ INVALID_ROW,
-        /* DB E2 */ op(M_FCLEX),
-        /* DB E3 */ op(M_FINIT),
+        /* DB E2 */ op(M_FNCLEX),
+        /* DB E3 */ op(M_FNINIT),
         /* DB E4 */ INVALID_ROW,
         /* DB E5 */ INVALID_ROW,
         /* DB E6 */ INVALID_ROW,
@@ -360,8 +361,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DB FD */ INVALID_ROW,
         /* DB FE */ INVALID_ROW,
         /* DB FF */ INVALID_ROW,
-    },
-    { // DC
+    }),
+    exactly<64>({ // DC
         /* DC C0 */ op(M_FADD, ST(0), ST(0)),
         /* DC C1 */ op(M_FADD, ST(1), ST(0)),
         /* DC C2 */ op(M_FADD, ST(2), ST(0)),
@@ -426,8 +427,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DC FD */ op(M_FDIV, ST(5), ST(0)),
         /* DC FE */ op(M_FDIV, ST(6), ST(0)),
         /* DC FF */ op(M_FDIV, ST(7), ST(0)),
-    },
-    { // DD
+    }),
+    exactly<64>({ // DD
         /* DD C0 */ op(M_FFREE, ST(0)),
         /* DD C1 */ op(M_FFREE, ST(1)),
         /* DD C2 */ op(M_FFREE, ST(2)),
@@ -492,8 +493,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DD FD */ INVALID_ROW,
         /* DD FE */ INVALID_ROW,
         /* DD FF */ INVALID_ROW,
-    },
-    { // DE
+    }),
+    exactly<64>({ // DE
         /* DE C0 */ op(M_FADDP, ST(0), ST(0)),
         /* DE C1 */ op(M_FADDP, ST(1), ST(0)),
         /* DE C2 */ op(M_FADDP, ST(2), ST(0)),
@@ -558,8 +559,8 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DE FD */ op(M_FDIVP, ST(5), ST(0)),
         /* DE FE */ op(M_FDIVP, ST(6), ST(0)),
         /* DE FF */ op(M_FDIVP, ST(7), ST(0)),
-    },
-    { // DF
+    }),
+    exactly<64>({ // DF
         /* DF C0 */ INVALID_ROW,
         /* DF C1 */ INVALID_ROW,
         /* DF C2 */ INVALID_ROW,
@@ -624,7 +625,5 @@ const OpcodeEntry x87_register_maps[][64] = {
         /* DF FD */ INVALID_ROW,
         /* DF FE */ INVALID_ROW,
         /* DF FF */ INVALID_ROW,
-    },
-};
-static_assert(sizeof(x87_memory_maps) / sizeof(x87_memory_maps[0]) == 8, "escapes D8h..DFh");
-static_assert(sizeof(x87_register_maps) / sizeof(x87_register_maps[0]) == 8, "escapes D8h..DFh");
+    }),
+});

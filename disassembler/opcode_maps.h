@@ -7,8 +7,10 @@
 // record, the operand notation the rows are written in, and the entry points
 // lookup_opcode_entry and map_3dnow_suffix (opcode_lookup.cpp).
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 // Mnemonic indexes: the position of each name in mnemonic_names.
 enum Mnemonic : uint32_t {
@@ -55,6 +57,8 @@ enum OperandForm : uint8_t {
     FORM_D = 79,         // ModRM reg: debug register
     FORM_U = 80,         // ModRM r/m: XMM register only
     FORM_N = 81,         // ModRM r/m: MMX register only
+    FORM_X = 82,         // the implied memory of a string instruction or XLAT: only its
+                         // segment override is shown
 };
 
 // Operand sizes. Codes 9, 10 and 12..14 are set by the decoder only.
@@ -64,7 +68,7 @@ enum SizeCode : uint8_t {
     SIZE_WORD = 2,
     SIZE_Z = 3,          // immediate: word or dword by the operand size
     SIZE_V = 4,          // word or dword by the operand size
-    SIZE_Y = 5,          // word or dword by the operand size (INC/DEC/PUSH Ev, SSE conversions)
+    SIZE_Y = 5,          // word or dword by the operand size (INC/DEC/PUSH Ev)
     SIZE_DWORD = 6,
     SIZE_QWORD = 7,
     SIZE_FAR = 8,        // far pointer by the operand size
@@ -76,6 +80,7 @@ enum SizeCode : uint8_t {
     SIZE_REL32 = 14,
     SIZE_DWORD_REG = 15, // d of MOVD and MOVNTI
     SIZE_DWORD_CRDR = 16,// d of the general register of MOV CRn/DRn
+    SIZE_RV_MW = 17,     // Rv/Mw of SLDT, STR, SMSW: a register of the operand size, a word in memory
 };
 
 struct OperandSpec {
@@ -87,6 +92,8 @@ struct OperandSpec {
 constexpr uint32_t TAKES_ADDRESS_SIZE = 0x01; // a 67h prefix is taken by the row
 constexpr uint32_t TAKES_OPERAND_SIZE = 0x02; // a 66h prefix is taken by the row
 constexpr uint32_t SIZE_LETTER = 0x20;        // the mnemonic gets a size letter
+constexpr uint32_t SOURCE_SIZE_WORD = 0x40;   // the r/m operand gets its size word
+                                              // beside a reg operand (MOVSX, MOVZX)
 
 struct OpcodeEntry {
     uint32_t mnemonic;       // Mnemonic
@@ -95,7 +102,7 @@ struct OpcodeEntry {
 };
 
 // Flags as the published row implies them: bit 0 for an E, M, W or Q operand;
-// bit 1 for a size code 3, 4, 5 or 8 or a register form 30 to 53.
+// bit 1 for a size code 3, 4, 5, 8 or 17 or a register form 30 to 53.
 constexpr uint32_t derived_flags(OperandSpec a, OperandSpec b, OperandSpec c) {
     uint32_t flags = 0;
     const OperandSpec operands[3] = {a, b, c};
@@ -103,6 +110,7 @@ constexpr uint32_t derived_flags(OperandSpec a, OperandSpec b, OperandSpec c) {
         if (o.form == FORM_E || o.form == FORM_M || o.form == FORM_W || o.form == FORM_Q)
             flags |= TAKES_ADDRESS_SIZE;
         if (o.size == SIZE_Z || o.size == SIZE_V || o.size == SIZE_Y || o.size == SIZE_FAR ||
+            o.size == SIZE_RV_MW ||
             (o.form >= FORM_EAX_LOW && o.form <= FORM_EAX + 7))
             flags |= TAKES_OPERAND_SIZE;
     }
@@ -118,9 +126,15 @@ constexpr OpcodeEntry op_flags(uint32_t flags, uint32_t m, OperandSpec a = {},
                                OperandSpec b = {}, OperandSpec c = {}) {
     return {m, {a, b, c}, flags};
 }
-// A string row (INS, OUTS, MOVS, CMPS, STOS, LODS, SCAS with a size letter).
+// A string row (INS, OUTS, MOVS, CMPS, STOS, LODS, SCAS with a size letter and
+// the implied memory X).
 constexpr OpcodeEntry op_string(uint32_t m) {
-    return {m, {}, TAKES_OPERAND_SIZE | SIZE_LETTER};
+    return {m, {{FORM_X, SIZE_NONE}}, TAKES_OPERAND_SIZE | SIZE_LETTER};
+}
+// MOVSX and MOVZX: the source's size differs from the register's, so the
+// size word of a memory source is printed.
+constexpr OpcodeEntry op_extend(uint32_t m, OperandSpec reg, OperandSpec rm) {
+    return {m, {reg, rm, {}}, derived_flags(reg, rm, {}) | SOURCE_SIZE_WORD};
 }
 constexpr OpcodeEntry INVALID_ROW = {M_INVALID, {}, 0};
 
@@ -129,7 +143,7 @@ constexpr OpcodeEntry INVALID_ROW = {M_INVALID, {}, 0};
 namespace notation {
 constexpr OperandSpec Eb{FORM_E, SIZE_BYTE}, Ew{FORM_E, SIZE_WORD}, Ev{FORM_E, SIZE_V},
     Ey{FORM_E, SIZE_Y}, Ed{FORM_E, SIZE_DWORD}, Edr{FORM_E, SIZE_DWORD_REG},
-    Ep{FORM_E, SIZE_FAR}, Em{FORM_E, SIZE_NONE};
+    Ep{FORM_E, SIZE_FAR}, Em{FORM_E, SIZE_NONE}, RvMw{FORM_E, SIZE_RV_MW};
 constexpr OperandSpec M{FORM_M, SIZE_NONE}, Mw{FORM_M, SIZE_WORD}, Md{FORM_M, SIZE_DWORD},
     Mq{FORM_M, SIZE_QWORD}, Mdr{FORM_M, SIZE_DWORD_REG};
 constexpr OperandSpec Gb{FORM_G, SIZE_BYTE}, Gw{FORM_G, SIZE_WORD}, Gv{FORM_G, SIZE_V},
@@ -150,6 +164,7 @@ constexpr OperandSpec eAX{FORM_EAX, SIZE_V};
 constexpr OperandSpec ES{FORM_ES + 0, 0}, CS{FORM_ES + 1, 0}, SS{FORM_ES + 2, 0},
     DS{FORM_ES + 3, 0}, FS{FORM_ES + 4, 0}, GS{FORM_ES + 5, 0};
 constexpr OperandSpec ONE{FORM_ONE, 0}, THREE{FORM_THREE, 0};
+constexpr OperandSpec X{FORM_X, 0};
 // The 8-bit register (r8) and the operand-size register (rv) of the opcode's
 // low three bits, and ST(i).
 constexpr OperandSpec r8(int r) { return {uint8_t(FORM_R8_OPCODE + r), SIZE_BYTE}; }
@@ -157,12 +172,21 @@ constexpr OperandSpec rv(int r) { return {uint8_t(FORM_REG_OPCODE + r), SIZE_V};
 constexpr OperandSpec ST(int i) { return {uint8_t(FORM_ST0 + i), 0}; }
 } // namespace notation
 
-// The maps.
-extern const OpcodeEntry one_byte_map[256];
-extern const OpcodeEntry two_byte_map[256];
-extern const OpcodeEntry two_byte_map_66[256];
-extern const OpcodeEntry two_byte_map_f3[256];
-extern const OpcodeEntry two_byte_map_f2[256];
+// The maps. Each is a std::array of its exact size, built by exactly<N>: a
+// map written with a row too few (or too many) does not compile, where a
+// short initializer of a plain array would fill its tail with zero rows.
+template <size_t N, typename Row = OpcodeEntry, size_t M>
+constexpr std::array<Row, N> exactly(Row (&&rows)[M]) {
+    static_assert(M == N, "a map holds exactly one row per index");
+    return std::to_array(std::move(rows));
+}
+
+using OpcodeMap = std::array<OpcodeEntry, 256>;
+extern const OpcodeMap one_byte_map;
+extern const OpcodeMap two_byte_map;
+extern const OpcodeMap two_byte_map_66;
+extern const OpcodeMap two_byte_map_f3;
+extern const OpcodeMap two_byte_map_f2;
 
 // The ModRM group maps, 8 rows each, selected by the reg field.
 enum GroupMap {
@@ -172,16 +196,19 @@ enum GroupMap {
     GROUP_66_0F71, GROUP_66_0F72, GROUP_66_0F73, GROUP_0FB9, GROUP_0FBA, GROUP_0FC7,
     GROUP_0FAE_MEMORY, GROUP_0FAE_REGISTER, GROUP_COUNT
 };
-extern const OpcodeEntry group_maps[GROUP_COUNT][8];
+using GroupRows = std::array<OpcodeEntry, 8>;
+extern const std::array<GroupRows, GROUP_COUNT> group_maps;
 
-extern const OpcodeEntry x87_memory_maps[8][8];    // escape D8h..DFh, then ModRM reg
-extern const OpcodeEntry x87_register_maps[8][64]; // escape D8h..DFh, then ModRM - C0h
+using X87RegisterRows = std::array<OpcodeEntry, 64>;
+extern const std::array<GroupRows, 8> x87_memory_maps;          // escape D8h..DFh, then ModRM reg
+extern const std::array<X87RegisterRows, 8> x87_register_maps;  // escape D8h..DFh, then ModRM - C0h
 
 extern const OpcodeEntry threednow_entry;
 constexpr int THREEDNOW_FIRST_SUFFIX = 0x0C;
 constexpr int THREEDNOW_LAST_SUFFIX = 0xBF;
-extern const uint16_t threednow_suffix_map[THREEDNOW_LAST_SUFFIX - THREEDNOW_FIRST_SUFFIX + 1];
-static_assert(sizeof(threednow_suffix_map) / sizeof(uint16_t) == 180, "3DNow! suffix map size");
+constexpr size_t THREEDNOW_SUFFIX_COUNT = THREEDNOW_LAST_SUFFIX - THREEDNOW_FIRST_SUFFIX + 1;
+static_assert(THREEDNOW_SUFFIX_COUNT == 180, "3DNow! suffix map size");
+extern const std::array<uint16_t, THREEDNOW_SUFFIX_COUNT> threednow_suffix_map;
 
 // Picks the row for the opcode at `opcode` (behind the prefixes). Reads and may
 // clear prefix_opsize, prefix_rep and prefix_repne (a prefixed map takes its

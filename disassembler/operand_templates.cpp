@@ -158,6 +158,7 @@ constexpr OperandTemplate template_rows[] = {
     {227, SIZE FAR16_SEG LIT(":") FAR16_OFF},
     {228, SIZE FAR32_SEG LIT(":") FAR32_OFF},
     {229, CONSTANT},
+    {230, SEG},
 };
 
 constexpr bool rows_ascending() {
@@ -167,7 +168,7 @@ constexpr bool rows_ascending() {
     return template_rows[sizeof(template_rows) / sizeof(template_rows[0]) - 1].kind < KIND_COUNT;
 }
 static_assert(rows_ascending(), "template rows ascend by kind and stay below KIND_COUNT");
-static_assert(sizeof(template_rows) / sizeof(template_rows[0]) == 128,
+static_assert(sizeof(template_rows) / sizeof(template_rows[0]) == 129,
               "a row for every kind the decoder produces");
 
 constexpr std::array<OperandTemplate, KIND_COUNT> index_templates() {

@@ -28,8 +28,6 @@ bool flush_output() {
     return !write_failed;
 }
 
-bool output_failed() { return write_failed; }
-
 const char* buffered_output(size_t* length) {
     *length = output_length;
     return output_buffer;

@@ -18,8 +18,6 @@ void put_hex_minimal(uint32_t value);
 void put_decimal(int value);
 // Writes out what is buffered; returns false when the write failed.
 bool flush_output();
-// Whether any write to standard output has failed so far.
-bool output_failed();
 // The text buffered and not yet written, and dropping it (lets the tests read
 // what a function printed).
 const char* buffered_output(size_t* length);

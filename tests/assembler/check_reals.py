@@ -14,6 +14,7 @@ one line of hex bytes out). Usage: check_reals.py --driver PATH [--nasm PATH]
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -81,6 +82,9 @@ CASES = [
 ]
 
 
+SKIPPED = 77  # the exit code ctest reads as a skipped test
+
+
 def nasm_text(text):
     """The constant as nasm reads a real: with a point or an exponent."""
     if "." in text or "e" in text.lower():
@@ -110,6 +114,9 @@ def main():
     parser.add_argument("--driver", required=True)
     parser.add_argument("--nasm", default="nasm")
     args = parser.parse_args()
+    if shutil.which(args.nasm) is None:
+        print("check_reals: %s not found, the comparison with nasm is skipped" % args.nasm)
+        return SKIPPED
 
     lines = "".join("real %d %s\n" % (size, text) for size, text, _ in CASES)
     done = subprocess.run([args.driver], input=lines, capture_output=True, text=True, check=True)

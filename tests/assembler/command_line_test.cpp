@@ -6,6 +6,8 @@
 
 #include "assembler_fixture.h"
 #include "command_line.h"
+#include "driver.h"
+#include "memory_platform.h"
 
 namespace {
 
@@ -13,8 +15,8 @@ class CommandLineTest : public AssemblerTest {
 protected:
     void SetUp() override {
         AssemblerTest::SetUp();
-        unsetenv("QVASM");
-        current_pass = 1;
+        clear_memory_variables();
+        run_state.current_pass = 1;
     }
     // A fresh assembler for the next case of a table.
     static void fresh() {
@@ -22,7 +24,7 @@ protected:
         reset_assembler_state();
         ASSERT_TRUE(allocate_working_blocks());
         build_predefined_symbols();
-        current_pass = 1;
+        run_state.current_pass = 1;
     }
     // Reads `args` as the command line (without the program name); the result.
     static int parse(std::vector<std::string> args) {
@@ -48,31 +50,31 @@ TEST_F(CommandLineTest, PathOptionsTakeTheTextUpToTheBrace) {
     for (const auto& c : cases) {
         fresh();
         ASSERT_EQ(parse({"prog", c.option}), 0) << c.option;
-        EXPECT_EQ(library_path_given, c.library != nullptr) << c.option;
+        EXPECT_EQ(run_options.library_path_given, c.library != nullptr) << c.option;
         if (c.library) {
-            EXPECT_STREQ(library_path, c.library) << c.option;
+            EXPECT_STREQ(run_options.library_path, c.library) << c.option;
         }
-        EXPECT_EQ(include_path_given, c.include != nullptr) << c.option;
+        EXPECT_EQ(run_options.include_path_given, c.include != nullptr) << c.option;
         if (c.include) {
-            EXPECT_STREQ(include_path, c.include) << c.option;
+            EXPECT_STREQ(run_options.include_path, c.include) << c.option;
         }
     }
     ASSERT_EQ(parse({"prog", "/i{FIRST}", "/i{X}"}), 0);
-    EXPECT_STREQ(include_path, "X");
+    EXPECT_STREQ(run_options.include_path, "X");
 }
 
 TEST_F(CommandLineTest, OnlyTheSecondCharacterNamesTheOption) {
     ASSERT_EQ(parse({"prog", "/xo", "/ut", "/u:x", "/q", "/"}), 0);
-    EXPECT_TRUE(listing_requested);
-    EXPECT_TRUE(listing_brief);
-    EXPECT_FALSE(optimize_enabled);
-    EXPECT_FALSE(show_elapsed_time);
+    EXPECT_TRUE(run_options.listing_requested);
+    EXPECT_TRUE(run_options.listing_brief);
+    EXPECT_FALSE(pass_switches.optimize_enabled);
+    EXPECT_FALSE(run_options.show_elapsed_time);
     ASSERT_EQ(parse({"prog", "-X", "/u:abt", "/Ddebug"}), 0);
-    EXPECT_FALSE(listing_brief);
-    EXPECT_TRUE(show_elapsed_time);
+    EXPECT_FALSE(run_options.listing_brief);
+    EXPECT_TRUE(run_options.show_elapsed_time);
     int slot = lookup_symbol_slot("DEBUG");
     ASSERT_GE(slot, 0);
-    EXPECT_TRUE(symbol_table[slot].attr & ATTR_EQU);
+    EXPECT_TRUE(symbol_state.symbol_table[slot].attr & ATTR_EQU);
 }
 
 TEST_F(CommandLineTest, StopsTheRunWithOne) {
@@ -99,17 +101,21 @@ TEST_F(CommandLineTest, FillsInTheNamesNotGiven) {
         {{"prog.asm", "out"}, "/prog.asm", "out.com", "prog.lst"},
         {{"prog.src", "out.bin", "list.txt", "fourth"}, "/prog.src", "out.bin", "list.txt"},
         {{"a.b.asm"}, "/a.b.asm", "a.com", "a.lst"},
-        {{"sub.v1/prog"}, "/sub.v1/prog", "sub.com", "sub.lst"},
+        // The extension is looked for in the last path component only.
+        {{"sub.v1/prog"}, "/sub.v1/prog.asm", "sub.v1/prog.com", "sub.v1/prog.lst"},
+        {{"../x/hello.asm"}, "/x/hello.asm", "../x/hello.com", "../x/hello.lst"},
+        {{"x.d\\a.b.asm"}, "/x.d/a.b.asm", "x.d\\a.com", "x.d\\a.lst"},
+        {{"prog.asm", "out.d/bin"}, "/prog.asm", "out.d/bin.com", "prog.lst"},
     };
     for (const auto& c : cases) {
         fresh();
         ASSERT_EQ(parse(c.args), 0) << c.args[0];
-        std::string source = source_name;
+        std::string source = run_options.source_name;
         EXPECT_EQ(source[0], '/') << source;
         EXPECT_EQ(source.substr(source.size() - strlen(c.source_end)), c.source_end);
-        EXPECT_STREQ(target_name, c.target) << c.args[0];
-        EXPECT_STREQ(list_name, c.list) << c.args[0];
-        EXPECT_TRUE(target_named == (c.args.size() > 1)) << c.args[0];
+        EXPECT_STREQ(run_options.target_name, c.target) << c.args[0];
+        EXPECT_STREQ(run_options.list_name, c.list) << c.args[0];
+        EXPECT_TRUE(run_options.target_named == (c.args.size() > 1)) << c.args[0];
     }
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "directives.h"
+#include "driver.h"
+#include "keywords.h"
 #include "mnemonic_table.h"
 #include "state.h"
 
@@ -16,9 +18,11 @@ class DirectivesTest : public ::testing::Test {
 protected:
     void SetUp() override { reset_assembler_state(); }
     void set_fields(std::initializer_list<const char*> operands) {
-        memset(token_fields, 0, sizeof token_fields);
+        memset(run_state.token_fields, 0, sizeof run_state.token_fields);
         int field = 2;
-        for (const char* text : operands) snprintf(token_fields[field++], TOKEN_FIELD_SIZE, "%s", text);
+        for (const char* text : operands) snprintf(run_state.token_fields[field++], TOKEN_FIELD_SIZE, "%s", text);
+        run_state.token_fields_used = TOKEN_FIELD_COUNT;
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f) recode_token_field(f);
     }
 };
 
@@ -66,85 +70,85 @@ TEST(CpuDirectiveValues, NeverSetsBitsAboveMmxAndKeepsBit0) {
 TEST_F(DirectivesTest, UnknownKindIsInternalError) {
     dispatch_directive(DIR_END);
     dispatch_directive(0x3D);
-    EXPECT_EQ(error_count, 2);
+    EXPECT_EQ(pass_state.error_count, 2);
 }
 
 TEST_F(DirectivesTest, OutPrintsOnlyInItsPass) {
     set_fields({"1", "'pass one reached'"});
-    op1_value = 1;
-    current_pass = 1;
+    run_state.op1_value = 1;
+    run_state.current_pass = 1;
     testing::internal::CaptureStdout();
     dispatch_directive(DIR_OUT);
-    current_pass = 255;
+    run_state.current_pass = 255;
     dispatch_directive(DIR_OUT);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n pass one reached ");
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 TEST_F(DirectivesTest, ErrorWithoutTextCountsAnError) {
     set_fields({"255"});
-    op1_value = 255;
-    current_pass = 255;
-    snprintf(include_stack[0].name, sizeof include_stack[0].name, "/src/a.asm");
-    include_stack[0].line = 12;
+    run_state.op1_value = 255;
+    run_state.current_pass = 255;
+    snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "/src/a.asm");
+    run_state.include_stack[0].line = 12;
     testing::internal::CaptureStdout();
     dispatch_directive(DIR_ERROR);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n/src/a.asm (   12):  error 48h: unknown token");
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 TEST_F(DirectivesTest, TitleSkipsTheQuoteAndStopsAt64) {
     set_fields({"'My Module'"});
     dispatch_directive(DIR_TITLE);
-    EXPECT_STREQ(module_name, "QVASM: My Module");
+    EXPECT_STREQ(object_state.module_name, "QVASM: My Module");
     std::string long_title = "'" + std::string(70, 'T') + "'";
     set_fields({long_title.c_str()});
     dispatch_directive(DIR_TITLE);
-    EXPECT_EQ(std::string(module_name), "QVASM: " + std::string(64, 'T'));
+    EXPECT_EQ(std::string(object_state.module_name), "QVASM: " + std::string(64, 'T'));
 }
 
 TEST_F(DirectivesTest, PublicNamesInTheSmallModelOnly) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     set_fields({"A", "B"});
     dispatch_directive(DIR_PUBLIC);  // TINY: 54h
-    EXPECT_EQ(public_count, 0);
-    EXPECT_EQ(error_count, 1);
-    memory_model = 1;
+    EXPECT_EQ(object_state.public_count, 0);
+    EXPECT_EQ(pass_state.error_count, 1);
+    object_state.memory_model = 1;
     dispatch_directive(DIR_PUBLIC);
-    ASSERT_EQ(public_count, 2);
-    EXPECT_STREQ(public_list[1].name, "B");
-    current_pass = 255;  // the final pass does nothing
+    ASSERT_EQ(object_state.public_count, 2);
+    EXPECT_STREQ(object_state.public_list[1].name, "B");
+    run_state.current_pass = 255;  // the final pass does nothing
     dispatch_directive(DIR_PUBLIC);
-    EXPECT_EQ(public_count, 2);
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(object_state.public_count, 2);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 TEST_F(DirectivesTest, PublicLimits) {
-    current_pass = 1;
-    memory_model = 1;
+    run_state.current_pass = 1;
+    object_state.memory_model = 1;
     std::string name64(64, 'N'), name65(65, 'N');
     set_fields({name64.c_str(), name65.c_str(), "LATE"});
     dispatch_directive(DIR_PUBLIC);  // 6Fh at the second name; the first stays
-    EXPECT_EQ(public_count, 1);
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(object_state.public_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     set_fields({});
     dispatch_directive(DIR_PUBLIC);  // 65h: no name
-    EXPECT_EQ(error_count, 2);
-    public_count = PUBLIC_LIST_SIZE;
+    EXPECT_EQ(pass_state.error_count, 2);
+    object_state.public_count = PUBLIC_LIST_SIZE;
     set_fields({"FULL"});
     dispatch_directive(DIR_PUBLIC);  // 6Eh
-    EXPECT_EQ(public_count, PUBLIC_LIST_SIZE);
-    EXPECT_EQ(error_count, 3);
+    EXPECT_EQ(object_state.public_count, PUBLIC_LIST_SIZE);
+    EXPECT_EQ(pass_state.error_count, 3);
 }
 
 TEST_F(DirectivesTest, DiagSwitchesDiagnostics) {
-    op1_value = 0;
+    run_state.op1_value = 0;
     dispatch_directive(DIR_DIAG);
-    EXPECT_TRUE(no_diagnostics);
-    EXPECT_TRUE(diag_seen);
-    op1_value = 1;
+    EXPECT_TRUE(pass_switches.no_diagnostics);
+    EXPECT_TRUE(run_state.diag_seen);
+    run_state.op1_value = 1;
     dispatch_directive(DIR_DIAG);
-    EXPECT_FALSE(no_diagnostics);
+    EXPECT_FALSE(pass_switches.no_diagnostics);
 }
 
 }  // namespace

@@ -2,9 +2,7 @@
 // from the same state, also after a run that ended early.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,28 +10,22 @@
 #include "assembler_fixture.h"
 #include "driver.h"
 #include "errors.h"
+#include "memory_platform.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 class DriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        old_dir = fs::current_path();
-        dir = fs::temp_directory_path() / ("qvasm_driver_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-        fs::current_path(dir);
+        clear_memory_files();
+        clear_memory_variables();
     }
-    void TearDown() override {
-        fs::current_path(old_dir);
-        fs::remove_all(dir);
-    }
-    static void write(const char* name, const std::string& text) { std::ofstream(name, std::ios::binary) << text; }
+    void TearDown() override { clear_memory_files(); }
+    static void write(const char* name, const std::string& text) { put_memory_file(name, text); }
     static std::string read(const char* name) {
-        std::ifstream f(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
+        std::map<std::string, std::string> files = memory_files();
+        auto found = files.find(name);
+        return found == files.end() ? std::string() : found->second;
     }
     // Runs the assembler with `args` (the program name first); its exit code,
     // with the console output in *out.
@@ -49,7 +41,6 @@ protected:
         if (out) *out = text;
         return rc;
     }
-    fs::path old_dir, dir;
 };
 
 // "E<i> EQU XXX...": one equate of a 1000-character text. (Built by appends:
@@ -136,13 +127,13 @@ TEST_F(DriverTest, EnumTextBeyondTheNamePoolEndsTheRun) {
 // paragraphs that ask for the line and its surroundings.
 using ReportErrorTest = AssemblerTest;
 TEST_F(ReportErrorTest, NumberBeyondTheTableIsAnInternalError) {
-    code_counter = 0x1234;
-    include_stack[0].line = 7;
-    strcpy(line_text, " MOV AX,BX");
+    pass_state.code_counter = 0x1234;
+    run_state.include_stack[0].line = 7;
+    strcpy(run_state.line_text, " MOV AX,BX");
     testing::internal::CaptureStdout();
     report_error(0xA0);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_EQ(out,
               "\nT.ASM (    7):  error 99h:  Internal Asembler Error"
               "\nQVASM encountered an internal error.\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "encoder.h"
 #include "mnemonic_table.h"
 #include "state.h"
@@ -73,35 +74,35 @@ class EncoderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_assembler_state();
-        code_buffer = buffer;
-        cpu_mask = 0x0FFF;
+        run_state.code_buffer = buffer;
+        pass_switches.cpu_mask = 0x0FFF;
     }
-    void TearDown() override { code_buffer = nullptr; }
+    void TearDown() override { run_state.code_buffer = nullptr; }
 
     // Encodes in the given pass; returns the bytes as hex text, or "no row".
     std::string encode(const Case& c, uint8_t pass) {
-        current_pass = pass;
-        code_length = 0;
-        pmode = c.pmode;
-        std::strcpy(token_fields[1], c.name);
-        token_fields[4][0] = 0;
-        op1_type = c.op1.type;
-        op1_value = c.op1.value;
-        op1_reg = c.op1.reg;
-        op2_type = c.op2.type;
-        op2_value = c.op2.type == 0x400 ? c.op1.value : c.op2.value;
-        op2_reg = c.op2.type == 0x400 ? c.op1.reg : c.op2.reg;
-        disp_type = c.memory.disp_type;
-        disp_value = c.memory.disp_value;
-        rm_code = c.memory.rm_code;
-        mem_reg_count = c.memory.reg_count;
-        sib_scale = c.memory.scale;
+        run_state.current_pass = pass;
+        pass_state.code_length = 0;
+        pass_switches.pmode = c.pmode;
+        std::strcpy(run_state.token_fields[1], c.name);
+        run_state.token_fields[4][0] = 0;
+        run_state.op1_type = c.op1.type;
+        run_state.op1_value = c.op1.value;
+        run_state.op1_reg = c.op1.reg;
+        run_state.op2_type = c.op2.type;
+        run_state.op2_value = c.op2.type == 0x400 ? c.op1.value : c.op2.value;
+        run_state.op2_reg = c.op2.type == 0x400 ? c.op1.reg : c.op2.reg;
+        run_state.disp_type = c.memory.disp_type;
+        run_state.disp_value = c.memory.disp_value;
+        line_state.rm_code = c.memory.rm_code;
+        line_state.mem_reg_count = c.memory.reg_count;
+        line_state.sib_scale = c.memory.scale;
         if (!find_instruction_form()) return "no row";
         encode_instruction();
         std::string text;
-        for (uint32_t i = 0; i < code_length; i++) {
+        for (uint32_t i = 0; i < pass_state.code_length; i++) {
             char hex[4];
-            std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", code_buffer[i]);
+            std::snprintf(hex, sizeof hex, "%s%02X", i ? " " : "", run_state.code_buffer[i]);
             text += hex;
         }
         return text;
@@ -192,43 +193,43 @@ TEST_F(EncoderTest, EncodesEachRuleAndCountsTheSameSizeInPassOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.pmode ? " (32-bit)" : " (16-bit)") + " want " + c.bytes);
-        code_counter = 0x100;
+        pass_state.code_counter = 0x100;
         encode(c, 1);
-        uint32_t pass1_size = code_counter - 0x100;
-        code_counter = 0x100;
+        uint32_t pass1_size = pass_state.code_counter - 0x100;
+        pass_state.code_counter = 0x100;
         std::string bytes = encode(c, 255);
         EXPECT_EQ(bytes, c.bytes);
-        EXPECT_EQ(code_counter - 0x100, code_length);
-        EXPECT_EQ(pass1_size, code_length);
-        EXPECT_EQ(error_count, 0);
+        EXPECT_EQ(pass_state.code_counter - 0x100, pass_state.code_length);
+        EXPECT_EQ(pass1_size, pass_state.code_length);
+        EXPECT_EQ(pass_state.error_count, 0);
     }
 }
 
 TEST_F(EncoderTest, MovesTheWaitByteInFrontOfTheOverridePrefixes) {
     // ES: was emitted by the operand's override before the encoder ran.
     Case c{"FSTCWW", MEM32, NONE, false, "", {0x400, 0, 3, 1}};
-    current_pass = 255;
-    code_length = 0;
-    statement_code_start = 0;
-    buffer[code_length++] = 0x26;
-    pmode = false;
-    std::strcpy(token_fields[1], c.name);
-    op1_type = c.op1.type;
-    op1_value = c.op1.value;
-    op2_type = 0x400;
-    op2_value = c.op1.value;
-    rm_code = 3;
-    mem_reg_count = 1;
+    run_state.current_pass = 255;
+    pass_state.code_length = 0;
+    run_state.statement_code_start = 0;
+    buffer[pass_state.code_length++] = 0x26;
+    pass_switches.pmode = false;
+    std::strcpy(run_state.token_fields[1], c.name);
+    run_state.op1_type = c.op1.type;
+    run_state.op1_value = c.op1.value;
+    run_state.op2_type = 0x400;
+    run_state.op2_value = c.op1.value;
+    line_state.rm_code = 3;
+    line_state.mem_reg_count = 1;
     ASSERT_TRUE(find_instruction_form());
     encode_instruction();
-    ASSERT_EQ(code_length, 5u);
+    ASSERT_EQ(pass_state.code_length, 5u);
     EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 5), (std::vector<uint8_t>{0x9B, 0x26, 0x67, 0xD9, 0x3B}));
 }
 
 TEST_F(EncoderTest, ReportsAnOversizedWordImmediateAndStopsBeforeIt) {
     Case c{"MOV", BX, immediate(-0x9000), false, "", {}};
     std::string bytes = encode(c, 255);
-    EXPECT_EQ(error_count, 1);  // 17h
+    EXPECT_EQ(pass_state.error_count, 1);  // 17h
     EXPECT_EQ(bytes, "66 BB");  // the value also asked for 66h; no immediate follows
 }
 
@@ -236,9 +237,25 @@ TEST_F(EncoderTest, FarCallToALabelIsRefusedInAComImageButStillSized) {
     // An operand of class FAR alone (a label also has 80h and takes the
     // FFh /3 row) reaches the 9Ah row: 9Ah and a relative word.
     Case c{"CALLF", {0x2000, 0x200, 0}, NONE, false, "", {}};
-    code_counter = 0x100;
+    pass_state.code_counter = 0x100;
     EXPECT_EQ(encode(c, 255), "9A FD 00");
-    EXPECT_EQ(error_count, 1);  // 7Ah in every pass
+    EXPECT_EQ(pass_state.error_count, 1);  // 7Ah in every pass
+}
+
+TEST_F(EncoderTest, Imm8TakesMinus128To255) {
+    const struct {
+        int64_t value;
+        bool fits;
+    } cases[] = {{0, true}, {255, true}, {(uint16_t)-128, true}, {-128, true}, {256, false}, {(uint16_t)-129, false}};
+    run_state.current_pass = PASS_FINAL;
+    for (const auto& c : cases) {
+        int errors = pass_state.error_count;
+        InstructionBytes ins{};
+        put_imm8(&ins, c.value);
+        EXPECT_EQ(pass_state.error_count - errors, c.fits ? 0 : 1) << c.value;
+        ASSERT_EQ(ins.length, 1);
+        EXPECT_EQ(ins.bytes[0], (uint8_t)c.value);
+    }
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ protected:
         define_symbol("START", 0x1200);
         define_symbol("LABEL1", 0x345);
         define_symbol("TABLE.SIZE", 40);
-        code_counter = 0x1234;
+        pass_state.code_counter = 0x1234;
     }
 };
 
@@ -32,7 +32,7 @@ void expect_values(const ValueCase* cases, size_t count) {
         const bool taken = evaluate_paren_expression(cases[i].text);
         EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
         ASSERT_TRUE(taken);
-        EXPECT_EQ(expr_value, cases[i].value);
+        EXPECT_EQ(run_state.expr_value, cases[i].value);
     }
 }
 
@@ -186,11 +186,11 @@ struct ErrorCase {
 void expect_errors(const ErrorCase* cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].text);
-        expr_value = 99;
+        run_state.expr_value = 99;
         ValuesTest::record();
         EXPECT_FALSE(evaluate_paren_expression(cases[i].text));
         EXPECT_EQ(ValuesTest::reported(), cases[i].reported);
-        EXPECT_EQ(expr_value, 0);
+        EXPECT_EQ(run_state.expr_value, 0);
     }
 }
 
@@ -226,7 +226,7 @@ TEST_F(ExpressionTest, Errors) {
 }
 
 TEST_F(ExpressionTest, UnknownNamesInPass1) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     const ValueCase cases[] = {
         {"(UNDEFINED+1)", 0x101},
         {"(LATER-START)", 0x100 - 0x1200},
@@ -256,19 +256,19 @@ TEST_F(ExpressionTest, Diagnostics) {
         {"(5^1)", 4, ""},
     };
     for (const int pass : {1, 255}) {
-        current_pass = static_cast<uint8_t>(pass);
+        run_state.current_pass = static_cast<uint8_t>(pass);
         for (const DiagnosticCase& c : cases) {
             SCOPED_TRACE(std::string(c.text) + " in pass " + std::to_string(pass));
             record();
             EXPECT_TRUE(evaluate_paren_expression(c.text));
             EXPECT_EQ(reported(), pass == 255 ? c.final_pass : "");
-            EXPECT_EQ(expr_value, c.value);
+            EXPECT_EQ(run_state.expr_value, c.value);
         }
     }
 }
 
 TEST_F(ExpressionTest, SymbolMathInAnObjectModule) {
-    memory_model = 1;
+    object_state.memory_model = 1;
     const ErrorCase cases[] = {
         {"(LABEL1*2)", "37h"},
         {"(!LABEL1)", "37h"},
@@ -277,7 +277,7 @@ TEST_F(ExpressionTest, SymbolMathInAnObjectModule) {
         {"(3*2)", ""},
     };
     for (const int pass : {1, 255}) {
-        current_pass = static_cast<uint8_t>(pass);
+        run_state.current_pass = static_cast<uint8_t>(pass);
         for (const ErrorCase& c : cases) {
             SCOPED_TRACE(std::string(c.text) + " in pass " + std::to_string(pass));
             record();
@@ -289,11 +289,11 @@ TEST_F(ExpressionTest, SymbolMathInAnObjectModule) {
 
 TEST_F(ExpressionTest, OperandStep) {
     // only a text that begins with "(" is taken
-    expr_value = 7;
-    expr_type = 0x400;
+    run_state.expr_value = 7;
+    run_state.expr_type = 0x400;
     EXPECT_FALSE(evaluate_paren_expression("1+2"));
-    EXPECT_EQ(expr_value, 7);
-    EXPECT_EQ(expr_type, 0x400u);
+    EXPECT_EQ(run_state.expr_value, 7);
+    EXPECT_EQ(run_state.expr_type, 0x400u);
 
     struct ClassCase {
         const char* text;
@@ -306,7 +306,7 @@ TEST_F(ExpressionTest, OperandStep) {
     for (const ClassCase& c : cases) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(evaluate_paren_expression(c.text));
-        EXPECT_EQ(expr_type, c.type);
+        EXPECT_EQ(run_state.expr_type, c.type);
     }
 }
 
@@ -314,17 +314,17 @@ TEST_F(ExpressionTest, LongTexts) {
     // a field of 1023 characters: deep nesting, long names and constants
     std::string nested = std::string(511, '(') + "1" + std::string(511, ')');
     ASSERT_TRUE(evaluate_paren_expression(nested.c_str()));
-    EXPECT_EQ(expr_value, 1);
+    EXPECT_EQ(run_state.expr_value, 1);
     const std::string prefixes = std::string(1, '(').append(1020, '-').append("1)");
     ASSERT_TRUE(evaluate_paren_expression(prefixes.c_str()));
-    EXPECT_EQ(expr_value, 1);
-    current_pass = 1;
+    EXPECT_EQ(run_state.expr_value, 1);
+    run_state.current_pass = 1;
     const std::string name = std::string(1, '(').append(1000, 'N').append(")");
     ASSERT_TRUE(evaluate_paren_expression(name.c_str()));
-    EXPECT_EQ(expr_value, 0x100);
+    EXPECT_EQ(run_state.expr_value, 0x100);
     const std::string chars = std::string("('").append(1000, 'N').append("')");
     ASSERT_TRUE(evaluate_paren_expression(chars.c_str()));
-    EXPECT_EQ(expr_value, 0);
+    EXPECT_EQ(run_state.expr_value, 0);
 
     // nesting beyond any operand field is refused, not a crash
     const ErrorCase cases[] = {

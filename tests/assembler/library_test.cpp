@@ -2,14 +2,15 @@
 // errors), where the file is looked for, and the bodies appended to the image.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "driver.h"
 #include "library.h"
+#include "memory_platform.h"
 #include "state.h"
 
 namespace {
@@ -49,35 +50,22 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_assembler_state();
-        char pattern[] = "/tmp/qvlibXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_NE(getcwd(old_cwd, sizeof old_cwd), nullptr);
-        ASSERT_EQ(chdir(dir.c_str()), 0);
-        unsetenv("LIB");
-        code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE);
-        current_pass = 1;
-        cpu_mask = 1;
+        clear_memory_files();
+        clear_memory_variables();
+        run_state.code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE);
+        run_state.current_pass = 1;
+        pass_switches.cpu_mask = 1;
     }
     void TearDown() override {
-        if (target_file) fclose(target_file);
-        free(code_buffer);
+        if (run_state.target_file) fclose(run_state.target_file);
+        free(run_state.code_buffer);
         reset_assembler_state();
-        EXPECT_EQ(chdir(old_cwd), 0);
-        std::string rm = "rm -rf '" + dir + "'";
-        EXPECT_EQ(system(rm.c_str()), 0);
-        unsetenv("LIB");
+        clear_memory_files();
+        clear_memory_variables();
     }
 
     void write_file(const std::string& name, const Bytes& bytes) {
-        std::string path = dir + "/" + name;
-        size_t slash = path.rfind('/');
-        std::string mk = "mkdir -p '" + path.substr(0, slash) + "'";
-        ASSERT_EQ(system(mk.c_str()), 0);
-        FILE* f = fopen(path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        fwrite(bytes.data(), 1, bytes.size(), f);
-        fclose(f);
+        put_memory_file(name.c_str(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     }
 
     // find_library_routine with its console output; `errors` the number counted.
@@ -88,9 +76,6 @@ protected:
         if (out) *out = text;
         return length;
     }
-
-    std::string dir;
-    char old_cwd[4096];
 };
 
 const std::vector<Routine> three = {
@@ -104,7 +89,7 @@ TEST_F(LibraryTest, RoutinesAreFoundByNameAfterSkippingTheBodiesBefore) {
     EXPECT_EQ(find("SECOND"), 3);
     EXPECT_EQ(find("THIRD"), 2);
     EXPECT_EQ(find("FIRST"), 1);
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 TEST_F(LibraryTest, EachFailedTestReportsItsError) {
@@ -131,15 +116,15 @@ TEST_F(LibraryTest, EachFailedTestReportsItsError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        error_count = 0;
-        cpu_mask = c.mask;
+        pass_state.error_count = 0;
+        pass_switches.cpu_mask = c.mask;
         std::string out;
         EXPECT_EQ(find(c.name, &out), c.length);
         if (c.error) {
-            EXPECT_EQ(error_count, 1);
+            EXPECT_EQ(pass_state.error_count, 1);
             EXPECT_NE(out.find(c.error), std::string::npos) << out;
         } else {
-            EXPECT_EQ(error_count, 0) << out;
+            EXPECT_EQ(pass_state.error_count, 0) << out;
         }
     }
 }
@@ -159,10 +144,10 @@ TEST_F(LibraryTest, BrokenFilesAreReported) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         write_file("qvasmc.lib", c.bytes);
-        error_count = 0;
+        pass_state.error_count = 0;
         std::string out;
         EXPECT_EQ(find("SECOND", &out), 0);
-        EXPECT_EQ(error_count, 1);
+        EXPECT_EQ(pass_state.error_count, 1);
         EXPECT_NE(out.find(c.error), std::string::npos) << out;
     }
 }
@@ -175,15 +160,15 @@ TEST_F(LibraryTest, CheckByteIsTheComplementOfTheSum) {
 TEST_F(LibraryTest, MissingFileIsACountedError) {
     std::string out;
     EXPECT_EQ(find("SECOND", &out), 1);
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("\nError opening library file:  qvasmc.lib"), std::string::npos);
     EXPECT_NE(out.find("error 0Ah"), std::string::npos);
 }
 
 TEST_F(LibraryTest, LibraryPathIsTheOnlyPlaceTriedWhenGiven) {
     write_file("qvasmc.lib", library_bytes(three));
-    library_path_given = true;
-    strcpy(library_path, "LIBS\\");
+    run_options.library_path_given = true;
+    strcpy(run_options.library_path, "LIBS\\");
     std::string out;
     EXPECT_EQ(find("SECOND", &out), 1);
     EXPECT_NE(out.find("\nError opening library file: LIBS\\qvasmc.lib"), std::string::npos);
@@ -194,34 +179,34 @@ TEST_F(LibraryTest, LibraryPathIsTheOnlyPlaceTriedWhenGiven) {
 TEST_F(LibraryTest, LibVariableIsSearchedAfterTheCurrentDirectory) {
     write_file("B/qvasmc.lib", library_bytes({{"SECOND", 1, {0x90, 0xC3}}}));
     write_file("C/qvasmc.lib", library_bytes({{"SECOND", 1, {0x90, 0x90, 0xC3}}}));
-    setenv("LIB", "A;B\\;C", 1);
+    set_memory_variable("LIB", "A;B\\;C");
     EXPECT_EQ(find("SECOND"), 2);
     write_file("qvasmc.lib", library_bytes(three));
     EXPECT_EQ(find("SECOND"), 3);
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 TEST_F(LibraryTest, BodiesAreAppendedInTheOrderOfFirstUse) {
     Bytes big(40000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = (uint8_t)(i * 7);
     write_file("qvasmc.lib", library_bytes({{"A", 1, {0xAA, 0xC3}}, {"BIG", 1, big}, {"B", 1, {0xBB, 0xC3}}}));
-    target_file = tmpfile();
-    current_pass = 255;
+    run_state.target_file = tmpfile();
+    run_state.current_pass = 255;
     static const char* const used[] = {"B", "BIG", "A"};
-    for (const char* name : used) library_routines[library_routine_count++].name = name;
-    code_buffer[0] = 0xE8;  // the program's last bytes, still buffered
-    code_length = 1;
+    for (const char* name : used) object_state.library_routines[object_state.library_routine_count++].name = name;
+    run_state.code_buffer[0] = 0xE8;  // the program's last bytes, still buffered
+    pass_state.code_length = 1;
     link_library_routines();
 
     Bytes expected = {0xE8, 0xBB, 0xC3};
     expected.insert(expected.end(), big.begin(), big.end());
     expected.insert(expected.end(), {0xAA, 0xC3});
-    fflush(target_file);
+    fflush(run_state.target_file);
     Bytes got(expected.size() + 1);
-    rewind(target_file);
-    got.resize(fread(got.data(), 1, got.size(), target_file));
+    rewind(run_state.target_file);
+    got.resize(fread(got.data(), 1, got.size(), run_state.target_file));
     EXPECT_EQ(got, expected);
-    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(pass_state.code_length, 0u);
 }
 
 TEST_F(LibraryTest, RoutinesUsedAreRecordedOnceAndBoundedAtTheirLimit) {
@@ -240,29 +225,29 @@ TEST_F(LibraryTest, RoutinesUsedAreRecordedOnceAndBoundedAtTheirLimit) {
     EXPECT_EQ(use_library_routine(&symbols[0], &first_use), 0);
     EXPECT_FALSE(first_use);
     for (int i = 1; i < LIBRARY_ROUTINE_LIMIT; ++i) use_library_routine(&symbols[i], &first_use);
-    uint16_t errors = error_count;  // 7Bh for each routine the library lacks
+    uint16_t errors = pass_state.error_count;  // 7Bh for each routine the library lacks
     EXPECT_EQ(use_library_routine(&symbols[LIBRARY_ROUTINE_LIMIT], &first_use), -1);
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, errors + 1);
+    EXPECT_EQ(pass_state.error_count, errors + 1);
     EXPECT_NE(out.rfind("error 6Eh"), std::string::npos);
-    EXPECT_EQ(library_routine_count, LIBRARY_ROUTINE_LIMIT);
-    EXPECT_EQ(library_total, 3u);  // SECOND; the routines not found take no room
+    EXPECT_EQ(object_state.library_routine_count, LIBRARY_ROUTINE_LIMIT);
+    EXPECT_EQ(object_state.library_total, 3u);  // SECOND; the routines not found take no room
     EXPECT_EQ(library_routine_address(0), 0x100u);  // pass 1: right after 100h
-    current_pass = 255;
-    code_size_pass1 = 0x1234;
+    run_state.current_pass = 255;
+    run_state.code_size_pass1 = 0x1234;
     EXPECT_EQ(library_routine_address(1), 0x1237u);
 }
 
 TEST_F(LibraryTest, LinkWithoutTheFileIsAnErrorOnlyWhenRoutinesAreUsed) {
-    target_file = tmpfile();
-    current_pass = 255;
+    run_state.target_file = tmpfile();
+    run_state.current_pass = 255;
     testing::internal::CaptureStdout();
     link_library_routines();  // .EXTERNAL given, nothing used
-    EXPECT_EQ(error_count, 0);
-    library_routines[library_routine_count++].name = "A";
+    EXPECT_EQ(pass_state.error_count, 0);
+    object_state.library_routines[object_state.library_routine_count++].name = "A";
     link_library_routines();
     testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assembler_fixture.h"
+#include "code_buffer.h"
 #include "listing.h"
 
 namespace {
@@ -11,22 +12,23 @@ class ListingTest : public AssemblerTest {
 protected:
     void SetUp() override {
         AssemblerTest::SetUp();
-        list_file = tmpfile();
-        target_file = tmpfile();
-        listing_requested = listing_active = true;
-        current_pass = 255;
+        run_state.list_file = tmpfile();
+        run_state.target_file = tmpfile();
+        run_options.listing_requested = run_state.listing_active = true;
+        run_state.current_pass = 255;
     }
     // Flushes `count` bytes 00, 01, ... of the line `text` numbered `line`
     // that ends at `counter`; returns what the listing got.
     std::string flush(uint32_t count, uint32_t counter, int line = 7, const char* text = "  db x") {
         for (uint32_t i = 0; i < count; ++i) emit_byte((uint8_t)i);
-        code_counter = counter;
-        include_stack[0].line = line;
-        snprintf(line_text, sizeof line_text, "%s", text);
-        long before = ftell(list_file);
+        pass_state.code_counter = counter;
+        run_state.include_stack[0].line = line;
+        snprintf(run_state.line_text, sizeof run_state.line_text, "%s", text);
+        flush_list_output();
+        long before = ftell(run_state.list_file);
         flush_code_buffer();
-        std::string all = contents(list_file);
-        fseek(list_file, 0, SEEK_END);
+        std::string all = contents(run_state.list_file);
+        fseek(run_state.list_file, 0, SEEK_END);
         return all.substr((size_t)before);
     }
     static std::string row(const char* indent, uint32_t from, uint32_t to) {
@@ -43,13 +45,13 @@ const char* const INDENT32 = "               ";  // 15 blanks
 TEST_F(ListingTest, ListsAddressLineNumberBytesAndText) {
     emit_byte(0x8B);
     emit_byte(0x00);
-    code_counter = 0x102;
-    include_stack[0].line = 7;
-    strcpy(line_text, "  mov ax,[bx+si]");
+    pass_state.code_counter = 0x102;
+    run_state.include_stack[0].line = 7;
+    strcpy(run_state.line_text, "  mov ax,[bx+si]");
     flush_code_buffer();
-    EXPECT_EQ(contents(list_file), "\n0100     7 8B00" + std::string(8 + 2, ' ') + "  mov ax,[bx+si]");
-    EXPECT_EQ(contents(target_file), std::string("\x8B\x00", 2));
-    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(contents(run_state.list_file), "\n0100     7 8B00" + std::string(8 + 2, ' ') + "  mov ax,[bx+si]");
+    EXPECT_EQ(contents(run_state.target_file), std::string("\x8B\x00", 2));
+    EXPECT_EQ(pass_state.code_length, 0u);
     EXPECT_EQ(flush(0, 0x100, 8, "x"), "\n0100     8               x");
 }
 
@@ -63,7 +65,7 @@ TEST_F(ListingTest, ContinuesLongLinesInRowsOfSix) {
                        row(INDENT16, 96, 100));
     out = flush(96, 0x200);
     EXPECT_NE(out.find(". . . . . . ." + row(INDENT16, 90, 96)), std::string::npos);
-    verbose = true;
+    run_options.verbose = true;
     out = flush(100, 0x200);
     std::string all = "\n019C     7 000102030405    db x";
     for (uint32_t i = 6; i < 100; i += 6) all += row(INDENT16, i, i + 6 < 100 ? i + 6 : 100);
@@ -76,40 +78,26 @@ TEST_F(ListingTest, WidensAddressesAbove64K) {
 }
 
 TEST_F(ListingTest, BreaksPagesOnlyUnderDetailedListing) {
-    list_line_count = 56;
+    pass_state.list_line_count = 56;
     flush(0, 0x100);
-    EXPECT_EQ(list_line_count, 57u);  // /x: no header
-    listing_brief = false;
+    EXPECT_EQ(pass_state.list_line_count, 57u);  // /x: no header
+    run_options.listing_brief = false;
     std::string out = flush(0, 0x100);
     EXPECT_NE(out.find("Page 01"), std::string::npos);
-    EXPECT_EQ(list_line_count, 5u);
-    EXPECT_EQ(list_page, 2);
+    EXPECT_EQ(pass_state.list_line_count, 5u);
+    EXPECT_EQ(run_state.list_page, 2);
 }
 
 TEST_F(ListingTest, EmittersWriteOnlyInTheFinalPass) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     emit_byte(1);
     emit_word(0x1234);
-    EXPECT_EQ(code_length, 0u);
-    current_pass = 255;
+    EXPECT_EQ(pass_state.code_length, 0u);
+    run_state.current_pass = 255;
     emit_word(0x1234);
     emit_dword(0x89ABCDEF);
-    ASSERT_EQ(code_length, 6u);
-    EXPECT_EQ(std::string((char*)code_buffer, 6), std::string("\x34\x12\xEF\xCD\xAB\x89", 6));
-}
-
-TEST_F(ListingTest, Imm8TakesMinus128To255) {
-    const struct {
-        uint16_t value;
-        bool fits;
-    } cases[] = {{0, true}, {255, true}, {(uint16_t)-128, true}, {256, false}, {(uint16_t)-129, false}};
-    for (const auto& c : cases) {
-        int errors = error_count;
-        code_length = 0;
-        emit_imm8(c.value);
-        EXPECT_EQ(error_count - errors, c.fits ? 0 : 1) << c.value;
-        EXPECT_EQ(code_buffer[0], (uint8_t)c.value);
-    }
+    ASSERT_EQ(pass_state.code_length, 6u);
+    EXPECT_EQ(std::string((char*)run_state.code_buffer, 6), std::string("\x34\x12\xEF\xCD\xAB\x89", 6));
 }
 
 }  // namespace

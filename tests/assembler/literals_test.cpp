@@ -58,12 +58,12 @@ TEST_F(LiteralsTest, IntegersInEveryForm) {
         record();
         ASSERT_TRUE(parse_integer_literal(c.text));
         EXPECT_EQ(reported(), "");
-        EXPECT_EQ(expr_value, c.value);
-        EXPECT_EQ(expr_type, c.type);
+        EXPECT_EQ(run_state.expr_value, c.value);
+        EXPECT_EQ(run_state.expr_type, c.type);
     }
     SCOPED_TRACE("64 binary digits");
     ASSERT_TRUE(parse_integer_literal((ones64 + "B").c_str()));
-    EXPECT_EQ(expr_value, -1);
+    EXPECT_EQ(run_state.expr_value, -1);
 }
 
 struct RefusedCase {
@@ -83,7 +83,7 @@ TEST_F(LiteralsTest, RefusedIntegers) {
         {"12A", ""}, {"102B", ""}, {"19O", ""}, {"1.5", ""}, {"1_0X", ""}, {"", ""},
     };
     for (const int pass : {255, 1}) {
-        current_pass = static_cast<uint8_t>(pass);
+        run_state.current_pass = static_cast<uint8_t>(pass);
         for (const RefusedCase& c : cases) {
             SCOPED_TRACE(std::string(c.text) + " in pass " + std::to_string(pass));
             record();
@@ -112,14 +112,14 @@ TEST_F(LiteralsTest, CharacterConstants) {
     for (const IntegerCase& c : taken) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(parse_char_literal(c.text));
-        EXPECT_EQ(expr_value, c.value);
-        EXPECT_EQ(expr_type, c.type);
+        EXPECT_EQ(run_state.expr_value, c.value);
+        EXPECT_EQ(run_state.expr_type, c.type);
     }
     for (const char* text : {"'123456789'", "'AB\"", "'", "'AB", "AB", ""}) {
         SCOPED_TRACE(text);
-        expr_value = 99;
+        run_state.expr_value = 99;
         EXPECT_FALSE(parse_char_literal(text));
-        EXPECT_EQ(expr_value, 0);
+        EXPECT_EQ(run_state.expr_value, 0);
     }
 }
 
@@ -170,23 +170,23 @@ TEST_F(LiteralsTest, RealConstants) {
         record();
         ASSERT_TRUE(parse_real_literal(c.text));
         EXPECT_EQ(reported(), "");
-        EXPECT_EQ(hex_bytes(float_immediate, float_size), c.bytes);
+        EXPECT_EQ(hex_bytes(run_state.float_immediate, run_state.float_size), c.bytes);
     }
 }
 
 TEST_F(LiteralsTest, RealClassesAndSizes) {
     ASSERT_TRUE(parse_real_literal("!1"));
-    EXPECT_EQ(expr_type, 0x2000200u);
-    EXPECT_EQ(float_size, 4);
+    EXPECT_EQ(run_state.expr_type, 0x2000200u);
+    EXPECT_EQ(run_state.float_size, 4);
     ASSERT_TRUE(parse_real_literal("#1"));
-    EXPECT_EQ(expr_type, 0x4000200u);
-    EXPECT_EQ(float_size, 8);
+    EXPECT_EQ(run_state.expr_type, 0x4000200u);
+    EXPECT_EQ(run_state.float_size, 8);
     ASSERT_TRUE(parse_real_literal("@1"));
-    EXPECT_EQ(expr_type, 0x8000200u);
-    EXPECT_EQ(float_size, 10);
+    EXPECT_EQ(run_state.expr_type, 0x8000200u);
+    EXPECT_EQ(run_state.float_size, 10);
     // the unused bytes are cleared by each real constant
     EXPECT_TRUE(parse_real_literal("!-1"));
-    EXPECT_EQ(hex_bytes(float_immediate, 10), "00 00 80 BF 00 00 00 00 00 00");
+    EXPECT_EQ(hex_bytes(run_state.float_immediate, 10), "00 00 80 BF 00 00 00 00 00 00");
 }
 
 TEST_F(LiteralsTest, RealErrors) {
@@ -205,13 +205,13 @@ TEST_F(LiteralsTest, RealErrors) {
         {"!1E2000000000", false, "46h"}, {"#1E99999999999999999999", false, "46h"},
     };
     for (const int pass : {1, 255}) {
-        current_pass = static_cast<uint8_t>(pass);
+        run_state.current_pass = static_cast<uint8_t>(pass);
         for (const ErrorCase& c : cases) {
             SCOPED_TRACE(std::string(c.text) + " in pass " + std::to_string(pass));
             record();
             EXPECT_EQ(parse_real_literal(c.text), c.taken);
             EXPECT_EQ(reported(), c.reported);  // reported in every pass
-            EXPECT_EQ(hex_bytes(float_immediate, 10), "00 00 00 00 00 00 00 00 00 00");
+            EXPECT_EQ(hex_bytes(run_state.float_immediate, 10), "00 00 00 00 00 00 00 00 00 00");
         }
     }
 }

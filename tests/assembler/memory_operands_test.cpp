@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "literals.h"
 #include "memory_operands.h"
 #include "operand_fixture.h"
 #include "operands.h"
@@ -14,10 +15,10 @@ class MemoryOperandTest : public OperandFixture {
     // Evaluates `text` as operand 2 of a MOV line, after the per-line resets.
     bool evaluate(const char* text) {
         set_fields({"", "MOV", "AX", text});
-        disp_type = CLASS_NONE;
-        rm_code = mem_reg_count = 0;
-        sib_scale = 0;
-        return evaluate_operand(token_fields[3], 3, false);
+        run_state.disp_type = CLASS_NONE;
+        line_state.rm_code = line_state.mem_reg_count = 0;
+        line_state.sib_scale = 0;
+        return evaluate_operand(run_state.token_fields[3], 3, false);
     }
 };
 
@@ -59,13 +60,13 @@ TEST_F(MemoryOperandTest, SixteenBitAddressing) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(evaluate(c.text)) << c.text;
-        EXPECT_EQ(expr_type, c.type) << c.text;
-        EXPECT_EQ(expr_value, c.value) << c.text;
-        EXPECT_EQ(disp_type, c.disp_type) << c.text;
-        if (disp_type != CLASS_NONE) {
-            EXPECT_EQ(disp_value, c.disp_value) << c.text;
+        EXPECT_EQ(run_state.expr_type, c.type) << c.text;
+        EXPECT_EQ(run_state.expr_value, c.value) << c.text;
+        EXPECT_EQ(run_state.disp_type, c.disp_type) << c.text;
+        if (run_state.disp_type != CLASS_NONE) {
+            EXPECT_EQ(run_state.disp_value, c.disp_value) << c.text;
         }
-        EXPECT_EQ(mem_reg_count, 0) << c.text;
+        EXPECT_EQ(line_state.mem_reg_count, 0) << c.text;
     }
     EXPECT_EQ(console(), "");
 }
@@ -92,13 +93,13 @@ TEST_F(MemoryOperandTest, ThirtyTwoBitAddressing) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(evaluate(c.text)) << c.text;
-        EXPECT_EQ(expr_type, 0x810u) << c.text;
-        EXPECT_EQ(expr_value, 4) << c.text;
-        EXPECT_EQ(rm_code, c.rm_code) << c.text;
-        EXPECT_EQ(mem_reg_count, c.registers) << c.text;
-        EXPECT_EQ(sib_scale, c.scale) << c.text;
-        EXPECT_EQ(disp_type, c.disp_type) << c.text;
-        EXPECT_EQ(disp_value, c.disp_value) << c.text;
+        EXPECT_EQ(run_state.expr_type, 0x810u) << c.text;
+        EXPECT_EQ(run_state.expr_value, 4) << c.text;
+        EXPECT_EQ(line_state.rm_code, c.rm_code) << c.text;
+        EXPECT_EQ(line_state.mem_reg_count, c.registers) << c.text;
+        EXPECT_EQ(line_state.sib_scale, c.scale) << c.text;
+        EXPECT_EQ(run_state.disp_type, c.disp_type) << c.text;
+        EXPECT_EQ(run_state.disp_value, c.disp_value) << c.text;
     }
     EXPECT_EQ(console(), "");
 }
@@ -108,15 +109,15 @@ TEST_F(MemoryOperandTest, ThirtyTwoBitAddressing) {
 // byte of [EBP].
 TEST_F(MemoryOperandTest, RegisterIndirectFields) {
     ASSERT_TRUE(evaluate("[ESP]"));
-    EXPECT_EQ(expr_type, 0x810u);
-    EXPECT_EQ(rm_code, 0x24);
+    EXPECT_EQ(run_state.expr_type, 0x810u);
+    EXPECT_EQ(line_state.rm_code, 0x24);
     ASSERT_TRUE(evaluate("[EBX]"));
-    EXPECT_EQ(expr_value, 3);
-    EXPECT_EQ(rm_code, 0);
-    EXPECT_EQ(disp_type, 0x400u);
+    EXPECT_EQ(run_state.expr_value, 3);
+    EXPECT_EQ(line_state.rm_code, 0);
+    EXPECT_EQ(run_state.disp_type, 0x400u);
     ASSERT_TRUE(evaluate("[EBP]"));
-    EXPECT_EQ(expr_value, 5);
-    EXPECT_EQ(disp_type, 0x8000u);
+    EXPECT_EQ(run_state.expr_value, 5);
+    EXPECT_EQ(run_state.disp_type, 0x8000u);
 }
 
 // Both passes must give the same size: a label keeps its mark (a word or
@@ -127,30 +128,30 @@ TEST_F(MemoryOperandTest, ForwardLabelsGiveTheSameFormInBothPasses) {
     uint16_t pass1_rm[4];
     for (int i = 0; i < 4; i++) {
         ASSERT_TRUE(evaluate(texts[i])) << texts[i];
-        pass1_disp[i] = disp_type;
-        pass1_rm[i] = rm_code;
-        EXPECT_TRUE(disp_type & CLASS_MEM) << texts[i];
+        pass1_disp[i] = run_state.disp_type;
+        pass1_rm[i] = line_state.rm_code;
+        EXPECT_TRUE(run_state.disp_type & CLASS_MEM) << texts[i];
     }
     define_label("FWD", 0);  // address 0, as the first data label of a segment
     final_pass();
     for (int i = 0; i < 4; i++) {
         ASSERT_TRUE(evaluate(texts[i])) << texts[i];
-        EXPECT_EQ(disp_type & ~0x8700u, pass1_disp[i] & ~0x8700u) << texts[i];
-        EXPECT_EQ(rm_code, pass1_rm[i]) << texts[i];
-        EXPECT_EQ(disp_value, 0) << texts[i];
+        EXPECT_EQ(run_state.disp_type & ~0x8700u, pass1_disp[i] & ~0x8700u) << texts[i];
+        EXPECT_EQ(line_state.rm_code, pass1_rm[i]) << texts[i];
+        EXPECT_EQ(run_state.disp_value, 0) << texts[i];
     }
     EXPECT_EQ(pass1_rm[2], 0x24);
 }
 
 TEST_F(MemoryOperandTest, UndefinedNameIsAForwardReferenceInPassOne) {
     ASSERT_TRUE(evaluate("FOO"));
-    EXPECT_EQ(expr_type, 0x80u);
-    EXPECT_EQ(expr_value, 0x100);
+    EXPECT_EQ(run_state.expr_type, 0x80u);
+    EXPECT_EQ(run_state.expr_value, 0x100);
     EXPECT_EQ(console(), "");
 
     final_pass();
     EXPECT_FALSE(evaluate("FOO"));
-    EXPECT_EQ(expr_type, 0x1080u);
+    EXPECT_EQ(run_state.expr_type, 0x1080u);
     const std::string out = console();
     EXPECT_NE(out.find("error 21h"), std::string::npos) << out;
     EXPECT_NE(out.find("Symbol not defined:  FOO"), std::string::npos) << out;
@@ -169,14 +170,14 @@ TEST_F(MemoryOperandTest, RegisterCombinationErrors) {
     }
     // After the error 16-bit addressing encodes r/m 0, 32-bit addressing [EAX].
     evaluate("[BX+BP]");
-    EXPECT_EQ(expr_value, 0);
+    EXPECT_EQ(run_state.expr_value, 0);
     evaluate("[EAX+EBX+ECX]");
-    EXPECT_EQ(rm_code, 0);
-    EXPECT_EQ(mem_reg_count, 1);
+    EXPECT_EQ(line_state.rm_code, 0);
+    EXPECT_EQ(line_state.mem_reg_count, 1);
     console();
 
     // In pass 1 nothing is reported, but the form is the same.
-    current_pass = 1;
+    run_state.current_pass = 1;
     EXPECT_TRUE(evaluate("[BX+BP]"));
     EXPECT_EQ(console(), "");
 }
@@ -187,7 +188,7 @@ TEST_F(MemoryOperandTest, LoneMinusIsASyntaxErrorInEveryPass) {
     final_pass();
     EXPECT_TRUE(evaluate("[BX-]"));
     EXPECT_TRUE(reported("error 22h"));
-    EXPECT_EQ(expr_value, 7);
+    EXPECT_EQ(run_state.expr_value, 7);
 }
 
 // A term longer than its buffer is refused with a syntax error, whatever
@@ -195,7 +196,7 @@ TEST_F(MemoryOperandTest, LoneMinusIsASyntaxErrorInEveryPass) {
 TEST_F(MemoryOperandTest, OverlongTermIsRefused) {
     std::string text = "[BX+" + std::string(300, 'A') + "]";
     EXPECT_FALSE(evaluate(text.c_str()));
-    EXPECT_EQ(expr_type, 0x1080u);
+    EXPECT_EQ(run_state.expr_type, 0x1080u);
     final_pass();
     EXPECT_FALSE(evaluate(text.c_str()));
     EXPECT_TRUE(reported("error 22h"));
@@ -206,7 +207,7 @@ TEST_F(MemoryOperandTest, OverlongTermIsRefused) {
     define_label(std::string(250, 'B').c_str(), 0x1234);
     const std::string fits = "[SI+" + std::string(250, 'B') + "]";
     EXPECT_TRUE(evaluate(fits.c_str()));
-    EXPECT_EQ(disp_value, 0x1234);
+    EXPECT_EQ(run_state.disp_value, 0x1234);
 }
 
 TEST_F(MemoryOperandTest, StrayCharactersEndAsUndefinedNames) {
@@ -228,7 +229,7 @@ TEST_F(MemoryOperandTest, ArbitraryTextsStayInBounds) {
     uint32_t seed = 12345;
     std::string text;
     for (int pass : {1, 255}) {
-        current_pass = static_cast<uint8_t>(pass);
+        run_state.current_pass = static_cast<uint8_t>(pass);
         for (int i = 0; i < 3000; i++) {
             text.clear();
             const int pieces = 1 + static_cast<int>(seed % 12);
@@ -254,13 +255,13 @@ TEST_F(MemoryOperandTest, SegmentOverrides) {
     for (const auto& c : cases) {
         char field[TOKEN_FIELD_SIZE];
         strcpy(field, c.field);
-        code_length = 0;
-        const uint32_t counter = *current_counter;
+        pass_state.code_length = 0;
+        const uint32_t counter = *pass_switches.current_counter;
         apply_segment_override(field);
         EXPECT_STREQ(field, c.field + 3);
-        ASSERT_EQ(code_length, 1u) << c.field;
-        EXPECT_EQ(code_buffer[0], c.prefix) << c.field;
-        EXPECT_EQ(*current_counter, counter + 1) << c.field;
+        ASSERT_EQ(pass_state.code_length, 1u) << c.field;
+        EXPECT_EQ(run_state.code_buffer[0], c.prefix) << c.field;
+        EXPECT_EQ(*pass_switches.current_counter, counter + 1) << c.field;
     }
     EXPECT_EQ(console(), "");
 }
@@ -281,7 +282,7 @@ TEST_F(MemoryOperandTest, DsOverrideDiagnostic) {
 }
 
 TEST_F(MemoryOperandTest, OverrideErrorsLeaveTheField) {
-    cpu_mask = 0x0F;  // up to 286P
+    pass_switches.cpu_mask = 0x0F;  // up to 286P
     final_pass();
     char field[TOKEN_FIELD_SIZE] = "FS:[BX]";
     apply_segment_override(field);
@@ -291,8 +292,8 @@ TEST_F(MemoryOperandTest, OverrideErrorsLeaveTheField) {
     apply_segment_override(field);
     EXPECT_TRUE(reported("error 60h"));
     EXPECT_STREQ(field, "XS:[BX]");
-    EXPECT_EQ(code_length, 0u);
-    EXPECT_EQ(*current_counter, 0x100u);
+    EXPECT_EQ(pass_state.code_length, 0u);
+    EXPECT_EQ(*pass_switches.current_counter, 0x100u);
 }
 
 // In pass 1 the counter advances but nothing reaches the code buffer.
@@ -300,8 +301,8 @@ TEST_F(MemoryOperandTest, OverrideInPassOneCountsOnly) {
     char field[TOKEN_FIELD_SIZE] = "ES:[DI]";
     apply_segment_override(field);
     EXPECT_STREQ(field, "[DI]");
-    EXPECT_EQ(code_length, 0u);
-    EXPECT_EQ(*current_counter, 0x101u);
+    EXPECT_EQ(pass_state.code_length, 0u);
+    EXPECT_EQ(*pass_switches.current_counter, 0x101u);
 }
 
 }  // namespace

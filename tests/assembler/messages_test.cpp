@@ -6,6 +6,7 @@
 #include <cstring>
 #include <set>
 
+#include "errors.h"
 #include "messages.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST(MessagesTest, EveryNumberHasItsText) {
         }
     }
     EXPECT_STREQ(error_texts[0x22], ":  Syntax error");
-    EXPECT_STREQ(error_texts[INTERNAL_ERROR], ":  Internal Asembler Error");
+    EXPECT_STREQ(error_texts[ERR_INTERNAL_ERROR], ":  Internal Asembler Error");
 }
 
 }  // namespace

@@ -52,9 +52,10 @@ TEST(MnemonicTable, CountsRowsNamesAndDirectives) {
     }
     EXPECT_EQ(names.size(), 558u);
     EXPECT_EQ(instruction_rows, 1154u);
-    EXPECT_EQ(directive_rows, 61u);
+    EXPECT_EQ(directive_rows, 63u);
+    // CALLF and JMPF have a second row: the direct form to an external.
     for (int kind = 0; kind < DIRECTIVE_KIND_COUNT; ++kind)
-        EXPECT_EQ(kind_rows[kind], 1) << "directive kind " << kind;
+        EXPECT_EQ(kind_rows[kind], kind == DIR_CALLF || kind == DIR_JMPF ? 2 : 1) << "directive kind " << kind;
 
     // The 44 '%' and '.' names come first, every one a directive.
     for (uint32_t i = 0; i < MNEMONIC_ROW_COUNT; ++i) {
@@ -127,9 +128,11 @@ const ExpectedRow expected_rows[] = {
     {"IMUL", 9, 0x6B, 0x808, 0x890, OP3_IMM8, 0x24000001, 0x10},
     {"IMUL", 12, 0x69, 0x8, 0x8, OP3_IMM16, 0x24000001, 0x10},
     {"SHLD", 5, 0xA5, 0x10, 0x8, OP3_CL, 0x04000001, 0x8010},
-    {"CALLF", 2, DIR_CALLF, 0x300, 0x300, OP3_NONE, 0x00000000, 0x0},
-    {"CALLF", 3, 0x9A, 0x3000, 0x400, OP3_NONE, 0x02000001, 0x2000},
-    {"JMPF", 2, DIR_JMPF, 0x200, 0x200, OP3_NONE, 0x00000000, 0x0},
+    {"CALLF", 0, DIR_CALLF, CLASS_EXTERNAL, 0x400, OP3_NONE, 0x00000000, 0x0},
+    {"CALLF", 3, DIR_CALLF, 0x300, 0x300, OP3_NONE, 0x00000000, 0x0},
+    {"CALLF", 4, 0x9A, 0x3000, 0x400, OP3_NONE, 0x02000001, 0x2000},
+    {"JMPF", 0, DIR_JMPF, CLASS_EXTERNAL, 0x400, OP3_NONE, 0x00000000, 0x0},
+    {"JMPF", 3, DIR_JMPF, 0x200, 0x200, OP3_NONE, 0x00000000, 0x0},
     {"ENTER", 0, DIR_ENTER, 0x200, 0x8100, OP3_NONE, 0x00000000, 0x2},
     {"DD", 0, DIR_DD, 0x0E00F7FF, 0x0E00F7FF, OP3_NONE, 0x00000000, 0x0},
     {"RCLB", 1, 0xC0, 0x90, 0x100, OP3_NONE, 0x08800011, 0x2},
@@ -165,7 +168,7 @@ TEST(MnemonicTable, NamesHaveTheirNumberOfRows) {
         const char* name;
         uint32_t rows;
     } cases[] = {
-        {"MOV", 31}, {"IMUL", 18}, {"ADC", 18}, {"SHLD", 14}, {"CALLF", 4}, {"JMPF", 3},
+        {"MOV", 31}, {"IMUL", 18}, {"ADC", 18}, {"SHLD", 14}, {"CALLF", 5}, {"JMPF", 4},
         {"RCL", 4},  {"RCLB", 4},  {"CMOVE", 3}, {"FADDD", 2}, {"RET", 2},  {"ENTER", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(count_rows_named(c.name), c.rows) << c.name;

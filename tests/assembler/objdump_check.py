@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the encoder against an independent disassembler (objdump).
 
-For every instruction row of assembler/mnemonic_table.cpp, in 16-bit and in
+For every instruction row of the assembler's mnemonic table, in 16-bit and in
 32-bit (.PMODE) code, the script picks operands that make the first-match
 search land on that row (registers, memory operands with 16- and 32-bit
 addressing, direct addresses, immediates of each size class, ST registers,
@@ -24,7 +24,7 @@ bytes in both modes), each line's 32-bit bytes must also decode in 32-bit
 code as the same instruction that its 16-bit bytes are in 16-bit code; the
 differences the mode itself makes are mapped away first (mode_neutral).
 
-    objdump_check.py --qvasm build/bin/qvasm --table assembler/mnemonic_table.cpp
+    objdump_check.py --qvasm build/bin/qvasm --table-dump build/bin/qvasm_table_dump
                      [--fixture tests/assembler/fixtures/all_rows.asm]
 """
 import argparse
@@ -72,7 +72,7 @@ UNREACHABLE = {
     ("SHLD", 13): SHADOWED, ("SHLD", 14): SHADOWED, ("SHRD", 6): SHADOWED, ("SHRD", 8): SHADOWED,
     ("SHRD", 10): SHADOWED, ("SHRD", 12): SHADOWED, ("SHRD", 13): SHADOWED, ("SHRD", 14): SHADOWED,
     ("JMPN", 1): "takes an operand of class NEAR only; a label is taken by the FFh /4 row after it",
-    ("CALLF", 4): "takes an operand of class NEAR or FAR alone (a label, also 80h, takes the FFh /3 row); "
+    ("CALLF", 5): "takes an operand of class NEAR or FAR alone (a label, also 80h, takes the FFh /3 row); "
                   "9Ah with a relative word is this system's own form",
 }
 
@@ -128,19 +128,18 @@ MNEMONIC_ALIASES = {
     "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
 }
 
-ROW = re.compile(r'^\s*\{"([^"]*)",\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+),\s*(\w+)\}')
-
-
-def read_rows(table_path):
+def read_rows(table_dump):
+    """Every row of the compiled table, as the dump program prints it."""
+    result = subprocess.run([table_dump], capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit("%s failed (exit code %d): %s" % (table_dump, result.returncode, result.stderr))
     rows = []
-    with open(table_path) as f:
-        for line in f:
-            match = ROW.match(line)
-            if not match or not match.group(1):
-                continue
-            name, opcode, mask1, mask2, op3, encoding, cpu = match.groups()
-            rows.append({"name": name, "opcode": opcode, "mask1": int(mask1, 0), "mask2": int(mask2, 0),
-                         "op3": op3, "encoding": int(encoding, 0), "cpu": int(cpu, 0)})
+    for line in result.stdout.splitlines():
+        name, opcode, mask1, mask2, op3, encoding, cpu = line.split("\t")
+        rows.append({"name": name, "opcode": int(opcode, 16), "mask1": int(mask1, 16), "mask2": int(mask2, 16),
+                     "op3": op3, "encoding": int(encoding, 16), "cpu": int(cpu, 16)})
+    if not rows:
+        sys.exit("%s printed no rows" % table_dump)
     return rows
 
 
@@ -416,14 +415,14 @@ def check_fixture_columns(path, scratch):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--qvasm", required=True)
-    parser.add_argument("--table", required=True)
+    parser.add_argument("--table-dump", required=True, help="the program that prints the mnemonic table")
     parser.add_argument("--fixture", help="a fixture with bytes for both modes, compared column to column")
     parser.add_argument("--verbose", action="store_true")
     opts = parser.parse_args()
     if not shutil.which("objdump"):
         print("SKIPPED: objdump is not installed")
         return SKIP
-    rows = read_rows(opts.table)
+    rows = read_rows(opts.table_dump)
     instruction_names.update(r["name"] for r in rows if r["encoding"] & 1)
     failures = []
     total = 0

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "driver.h"
 #include "omf.h"
 #include "omf_record.h"
 #include "state.h"
@@ -26,34 +27,34 @@ class OmfTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_assembler_state();
-        code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE);
-        fixup_buffer = (uint8_t*)malloc(FIXUP_BUFFER_SIZE);
-        symbol_table = (SymbolEntry*)calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry));
-        name_pool = name_pool_next = (char*)calloc(NAME_POOL_SIZE, 1);
-        name_pool_end = name_pool + NAME_POOL_SIZE;
+        run_state.code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE);
+        object_state.fixup_buffer = (uint8_t*)malloc(FIXUP_BUFFER_SIZE);
+        symbol_state.symbol_table = (SymbolEntry*)calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry));
+        symbol_state.name_pool = symbol_state.name_pool_next = (char*)calloc(NAME_POOL_SIZE, 1);
+        symbol_state.name_pool_end = symbol_state.name_pool + NAME_POOL_SIZE;
         build_predefined_symbols();
-        memory_model = 1;
-        current_pass = 255;
-        target_file = tmpfile();
+        object_state.memory_model = 1;
+        run_state.current_pass = 255;
+        run_state.target_file = tmpfile();
     }
     void TearDown() override {
-        fclose(target_file);
-        free(code_buffer);
-        free(fixup_buffer);
-        free(symbol_table);
-        free(name_pool);
+        fclose(run_state.target_file);
+        free(run_state.code_buffer);
+        free(object_state.fixup_buffer);
+        free(symbol_state.symbol_table);
+        free(symbol_state.name_pool);
         reset_assembler_state();
     }
 
-    Bytes buffered() const { return Bytes(code_buffer, code_buffer + code_length); }
+    Bytes buffered() const { return Bytes(run_state.code_buffer, run_state.code_buffer + pass_state.code_length); }
 
     Bytes file_bytes() const {
-        fflush(target_file);
-        long end = ftell(target_file);
+        fflush(run_state.target_file);
+        long end = ftell(run_state.target_file);
         Bytes out((size_t)end);
-        rewind(target_file);
-        EXPECT_EQ(fread(out.data(), 1, out.size(), target_file), out.size());
-        fseek(target_file, 0, SEEK_END);
+        rewind(run_state.target_file);
+        EXPECT_EQ(fread(out.data(), 1, out.size(), run_state.target_file), out.size());
+        fseek(run_state.target_file, 0, SEEK_END);
         return out;
     }
 
@@ -82,17 +83,17 @@ protected:
     // Writes one line's bytes through the flush path: into the code buffer,
     // the counter advanced, then handed to the stream.
     void flush_line(const Bytes& line) {
-        memcpy(code_buffer, line.data(), line.size());
-        code_length = (uint32_t)line.size();
-        *current_counter += (uint32_t)line.size();
-        write_ledata_bytes(code_buffer, code_length);
-        code_length = 0;
+        memcpy(run_state.code_buffer, line.data(), line.size());
+        pass_state.code_length = (uint32_t)line.size();
+        *pass_switches.current_counter += (uint32_t)line.size();
+        write_ledata_bytes(run_state.code_buffer, pass_state.code_length);
+        pass_state.code_length = 0;
     }
 
     void enter_code(uint32_t counter) {
-        code_counter = counter;
-        current_counter = &code_counter;
-        segment_state |= 0x41;
+        pass_state.code_counter = counter;
+        pass_switches.current_counter = &pass_state.code_counter;
+        pass_state.segment_state |= 0x41;
         open_ledata_record(OMF_SEGMENT_CODE, counter);
     }
 };
@@ -114,7 +115,7 @@ TEST_F(OmfTest, TheadrCarriesTheNameAndIsBoundedToItsLengthByte) {
     walk(got);
 
     // A full path longer than a length byte can count keeps its first 255 characters.
-    code_length = 0;
+    pass_state.code_length = 0;
     std::string name = "QVASM: /" + std::string(250, 'D') + "/PROG.ASM";
     write_theadr_record(name.c_str());
     got = buffered();
@@ -125,19 +126,19 @@ TEST_F(OmfTest, TheadrCarriesTheNameAndIsBoundedToItsLengthByte) {
 }
 
 TEST_F(OmfTest, HeaderRecordsOfCodeDataAndStack) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     define_symbol("MAIN", 0x0100);
-    current_pass = 255;
-    segment_state = 0x07;
-    code_counter = 0x1234;
-    data_counter = 0x0056;
-    stack_size = 512;
-    strcpy(public_list[0].name, "MAIN");
-    strcpy(public_list[1].name, "NOWHERE");  // not a symbol: left out
-    public_count = 2;
-    strcpy(external_list[0], "A");
-    strcpy(external_list[1], "BC");
-    external_count = 2;
+    run_state.current_pass = 255;
+    pass_state.segment_state = 0x07;
+    pass_state.code_counter = 0x1234;
+    pass_state.data_counter = 0x0056;
+    object_state.stack_size = 512;
+    strcpy(object_state.public_list[0].name, "MAIN");
+    strcpy(object_state.public_list[1].name, "NOWHERE");  // not a symbol: left out
+    object_state.public_count = 2;
+    strcpy(symbol_state.external_list[0], "A");
+    strcpy(symbol_state.external_list[1], "BC");
+    symbol_state.external_count = 2;
     write_obj_header_records();
 
     Bytes expected = cat({
@@ -154,20 +155,20 @@ TEST_F(OmfTest, HeaderRecordsOfCodeDataAndStack) {
     });
     EXPECT_EQ(buffered(), expected);
     walk(buffered());
-    EXPECT_EQ(public_list[0].offset, 0x0100);
+    EXPECT_EQ(object_state.public_list[0].offset, 0x0100);
 }
 
 TEST_F(OmfTest, FullPublicAndExternalListsAreSplitAtTheRecordLimit) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     for (int i = 0; i < PUBLIC_LIST_SIZE; ++i) {
         char name[PUBLIC_NAME_MAX + 1];
         snprintf(name, sizeof name, "P%063d", i);
         define_symbol(name, (uint32_t)i);
-        strcpy(public_list[i].name, name);
-        snprintf(external_list[i], EXTERNAL_NAME_SIZE, "E%063d", i);
+        strcpy(object_state.public_list[i].name, name);
+        snprintf(symbol_state.external_list[i], EXTERNAL_NAME_SIZE, "E%063d", i);
     }
-    current_pass = 255;
-    public_count = external_count = PUBLIC_LIST_SIZE;
+    run_state.current_pass = 255;
+    object_state.public_count = symbol_state.external_count = PUBLIC_LIST_SIZE;
     write_obj_header_records();
 
     int publics = 0, externals = 0;
@@ -191,27 +192,27 @@ TEST_F(OmfTest, FullPublicAndExternalListsAreSplitAtTheRecordLimit) {
 }
 
 TEST_F(OmfTest, ModuleWithoutADataSegmentNumbersTheRecordsItHas) {
-    segment_state = 0x05;  // code and stack
+    pass_state.segment_state = 0x05;  // code and stack
     write_obj_header_records();
     std::vector<Record> header = walk(buffered());
     ASSERT_EQ(header.size(), 5u);  // LNAMES, two SEGDEF, GRPDEF, COMENT
     EXPECT_EQ(header[2].contents[4], 5);  // the second SEGDEF is STACK
     EXPECT_EQ(header[3].contents, (Bytes{0x02, 0xFF, 0x02}));
-    code_length = 0;
+    pass_state.code_length = 0;
 
-    segment_state = 0x04;
+    pass_state.segment_state = 0x04;
     enter_code(0);
     flush_line({0xB8, 0x00, 0x00, 0xBA, 0x00, 0x00});
     add_segment_fixup(1, FIXUP_STACK);
     add_segment_fixup(4, FIXUP_DATA);
     close_ledata_record();
     patch_ledata_lengths();
-    start_offset_set = true;
+    object_state.start_offset_set = true;
     write_modend_record();
     std::vector<Record> records = walk(file_bytes());
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].contents[0], 1);
-    EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x01, 0x04, 0x01, 0x02,    // target: STACK is segment 2
+    EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x01, 0x04, 0x02, 0x02,    // frame and target: STACK is segment 2
                                           0xC8, 0x04, 0x15, 0x01, 0x01}));  // the one DGROUP
     EXPECT_EQ(buffered()[5], 1);
 }
@@ -219,9 +220,9 @@ TEST_F(OmfTest, ModuleWithoutADataSegmentNumbersTheRecordsItHas) {
 TEST_F(OmfTest, ModendWithAndWithoutStart) {
     write_modend_record();
     EXPECT_EQ(buffered(), (Bytes{0x8A, 0x02, 0x00, 0x01, 0x73}));
-    code_length = 0;
-    start_offset = 0x0123;
-    start_offset_set = true;
+    pass_state.code_length = 0;
+    object_state.start_offset = 0x0123;
+    object_state.start_offset_set = true;
     write_modend_record();
     EXPECT_EQ(buffered(), (Bytes{0x8A, 0x07, 0x00, 0xC1, 0x00, 0x01, 0x01, 0x23, 0x01, 0x88}));
 }
@@ -230,16 +231,16 @@ TEST_F(OmfTest, SegmentFixupBeforeOrAfterTheFlushLandsOnItsWord) {
     enter_code(0x0100);
     // MOV AX,%DATA at 0104h: the immediate word at 0105h.
     flush_line({0x90, 0x90, 0x90, 0x90});
-    memcpy(code_buffer, "\xB8\x00\x00", 3);
-    code_length = 3;
-    code_counter += 3;
+    memcpy(run_state.code_buffer, "\xB8\x00\x00", 3);
+    pass_state.code_length = 3;
+    pass_state.code_counter += 3;
     add_segment_fixup(0x0105, FIXUP_DATA);  // while the word is in the code buffer
-    write_ledata_bytes(code_buffer, code_length);
-    code_length = 0;
+    write_ledata_bytes(run_state.code_buffer, pass_state.code_length);
+    pass_state.code_length = 0;
     flush_line({0x9A, 0x00, 0x00});
-    add_segment_fixup(code_counter - 2, FIXUP_CODE);  // after the flush
-    segment_state |= 0x04;
-    add_segment_fixup(code_counter - 2, FIXUP_STACK);
+    add_segment_fixup(pass_state.code_counter - 2, FIXUP_CODE);  // after the flush
+    pass_state.segment_state |= 0x04;
+    add_segment_fixup(pass_state.code_counter - 2, FIXUP_STACK);
     close_ledata_record();
     patch_ledata_lengths();
 
@@ -249,14 +250,14 @@ TEST_F(OmfTest, SegmentFixupBeforeOrAfterTheFlushLandsOnItsWord) {
     EXPECT_EQ(records[1].type, OMF_FIXUPP);
     EXPECT_EQ(records[1].contents, (Bytes{0xC8, 0x05, 0x15, 0x01, 0x01,  //
                                           0xC8, 0x08, 0x04, 0x01, 0x01,  //
-                                          0xC8, 0x08, 0x04, 0x01, 0x03}));
+                                          0xC8, 0x08, 0x04, 0x03, 0x03}));  // STACK framed by itself
 }
 
 TEST_F(OmfTest, RecordRollsAfterTheLineThatReaches512) {
     enter_code(0);
     flush_line(Bytes(300, 0x11));
     flush_line(Bytes(300, 0x22));  // 604 now: the next bytes start a new record
-    add_segment_fixup(code_counter - 2, FIXUP_DATA);  // still the first record's word
+    add_segment_fixup(pass_state.code_counter - 2, FIXUP_DATA);  // still the first record's word
     flush_line({0x33});
     close_ledata_record();
     patch_ledata_lengths();
@@ -285,13 +286,13 @@ TEST_F(OmfTest, LongLineIsSplitIntoRecordsOfAtMost1024DataBytes) {
     // One line of 3000 bytes with segment words at record offsets past 400h
     // and across the first split point (address 1034 = 0010h + 1024).
     Bytes line(3000, 0x55);
-    memcpy(code_buffer, line.data(), line.size());
-    code_length = (uint32_t)line.size();
-    code_counter += code_length;
+    memcpy(run_state.code_buffer, line.data(), line.size());
+    pass_state.code_length = (uint32_t)line.size();
+    pass_state.code_counter += pass_state.code_length;
     const uint32_t words[] = {0x0010 + 1023, 0x0010 + 1500, 0x0010 + 3098};
     for (uint32_t w : words) add_segment_fixup(w, FIXUP_DATA);
-    write_ledata_bytes(code_buffer, code_length);
-    code_length = 0;
+    write_ledata_bytes(run_state.code_buffer, pass_state.code_length);
+    pass_state.code_length = 0;
     close_ledata_record();
     patch_ledata_lengths();
 
@@ -320,14 +321,60 @@ TEST_F(OmfTest, LongLineIsSplitIntoRecordsOfAtMost1024DataBytes) {
     EXPECT_EQ(fixed, (std::vector<uint32_t>(std::begin(words), std::end(words))));
 }
 
+TEST_F(OmfTest, FieldFixupsNameTheirTargetAndKeepTheirFieldsWhole) {
+    // 200 externals: the last one needs a two-byte index.
+    symbol_state.external_count = 200;
+    for (int i = 0; i < 200; ++i) snprintf(symbol_state.external_list[i], EXTERNAL_NAME_SIZE, "E%d", i);
+    enter_code(0);
+    flush_line(Bytes(100, 0x90));
+    // One line of 960 bytes, up to 1060: a far pointer at 1022 (across the
+    // 1024 split), a self-relative word to external 200 and the offsets of a
+    // data and a code label.
+    Bytes line(960, 0x00);
+    memcpy(run_state.code_buffer, line.data(), line.size());
+    pass_state.code_length = (uint32_t)line.size();
+    pass_state.code_counter += pass_state.code_length;
+    add_field_fixup(1022, FIELD_POINTER32, ValueRef{REF_EXTERNAL, 2});
+    add_field_fixup(1030, FIELD_RELATIVE16, ValueRef{REF_EXTERNAL, 200});
+    add_field_fixup(1032, FIELD_OFFSET16, ValueRef{REF_SEGMENT, OMF_SEGMENT_DATA});
+    add_field_fixup(1034, FIELD_OFFSET16, ValueRef{REF_SEGMENT, OMF_SEGMENT_CODE});
+    add_field_fixup(1036, FIELD_RELATIVE16, ValueRef{REF_SEGMENT, OMF_SEGMENT_CODE});  // none: inside the segment
+    write_ledata_bytes(run_state.code_buffer, pass_state.code_length);
+    pass_state.code_length = 0;
+    close_ledata_record();
+    patch_ledata_lengths();
+
+    std::vector<Record> records = walk(file_bytes());
+    ASSERT_EQ(records.size(), 3u);  // the first record ends before the pointer, which has no fixup there
+    EXPECT_EQ(records[0].contents.size(), 3u + 1022);
+    EXPECT_EQ(records[1].contents[1] | records[1].contents[2] << 8, 1022);
+    ASSERT_EQ(records[2].type, OMF_FIXUPP);
+    EXPECT_EQ(records[2].contents, (Bytes{0xCC, 0x00, 0x56, 0x02,            // pointer, frame by target, external 2
+                                          0x84, 0x08, 0x56, 0x80, 0xC8,      // self-relative, external 200 (two bytes)
+                                          0xC4, 0x0A, 0x14, 0x01, 0x02,      // offset, frame DGROUP, segment 2
+                                          0xC4, 0x0C, 0x54, 0x01}));         // offset, frame by target, segment 1
+}
+
+TEST_F(OmfTest, FieldFixupsBelongToTheObjectModuleOnly) {
+    object_state.memory_model = 0;
+    enter_code(0);
+    flush_line({0xE8, 0x00, 0x00});
+    add_field_fixup(1, FIELD_RELATIVE16, ValueRef{REF_EXTERNAL, 1});
+    close_ledata_record();
+    patch_ledata_lengths();
+    std::vector<Record> records = walk(file_bytes());
+    ASSERT_EQ(records.size(), 1u);  // no FIXUPP record
+    EXPECT_EQ(records[0].type, OMF_LEDATA);
+}
+
 TEST_F(OmfTest, LedataLengthsArePatchedAtTheEnd) {
     write_theadr_record("X");
-    fwrite(code_buffer, 1, code_length, target_file);
-    code_length = 0;
+    fwrite(run_state.code_buffer, 1, pass_state.code_length, run_state.target_file);
+    pass_state.code_length = 0;
     enter_code(0);
     flush_line({1, 2, 3});
-    segment_state = (segment_state & ~0x40) | 0x22;
-    current_counter = &data_counter;
+    pass_state.segment_state = (pass_state.segment_state & ~0x40) | 0x22;
+    pass_switches.current_counter = &pass_state.data_counter;
     open_ledata_record(OMF_SEGMENT_DATA, 0);
     flush_line({4});
     close_ledata_record();
@@ -350,9 +397,9 @@ TEST_F(OmfTest, MoreLedataRecordsThanThePatchListHoldsIsAnError) {
     }
     close_ledata_record();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("error 1Ah"), std::string::npos);
-    EXPECT_EQ(ledata_patch_count, LEDATA_PATCH_SLOTS);
+    EXPECT_EQ(object_state.ledata_patch_count, LEDATA_PATCH_SLOTS);
 }
 
 // SEGDEF lengths and LEDATA offsets are 16-bit: a segment may hold bytes up
@@ -362,12 +409,12 @@ TEST_F(OmfTest, SegmentPast64KIsAnError) {
     testing::internal::CaptureStdout();
     enter_code(0xFF00);
     flush_line(Bytes(0xFF, 0x90));  // up to offset FFFEh
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
     flush_line({0x90});             // offset FFFFh
     flush_line(Bytes(600, 0x90));
     close_ledata_record();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("error 1Ah"), std::string::npos);
 }
 

@@ -4,6 +4,7 @@
 
 #include "operand_fixture.h"
 #include "operands.h"
+#include "struct_operands.h"
 
 namespace {
 
@@ -12,38 +13,38 @@ class OperandTest : public OperandFixture {
     // Evaluates field `index` of the line `fields` (label first).
     static bool evaluate_field(std::initializer_list<const char*> fields, int index) {
         set_fields(fields);
-        return evaluate_operand(token_fields[index], index, false);
+        return evaluate_operand(run_state.token_fields[index], index, false);
     }
 };
 
 TEST_F(OperandTest, EmptyDollarAndQuestionMark) {
     EXPECT_FALSE(evaluate_operand("", 2, false));
-    EXPECT_EQ(expr_type, 0x400u);
+    EXPECT_EQ(run_state.expr_type, 0x400u);
 
-    code_counter = 0x12345;
+    pass_state.code_counter = 0x12345;
     EXPECT_TRUE(evaluate_operand("$", 2, false));
-    EXPECT_EQ(expr_type, 0x200u);  // never classified
-    EXPECT_EQ(expr_value, 0x12345);
+    EXPECT_EQ(run_state.expr_type, 0x200u);  // never classified
+    EXPECT_EQ(run_state.expr_value, 0x12345);
 
     EXPECT_TRUE(evaluate_operand("?", 2, false));
-    EXPECT_EQ(expr_type, 0x8300u);
-    EXPECT_EQ(expr_value, 0);
+    EXPECT_EQ(run_state.expr_type, 0x8300u);
+    EXPECT_EQ(run_state.expr_value, 0);
 }
 
 TEST_F(OperandTest, QuotedTextIsNoValue) {
     EXPECT_TRUE(evaluate_operand("'Hello, world'", 2, false));
-    EXPECT_EQ(expr_type, 0x400u);
+    EXPECT_EQ(run_state.expr_type, 0x400u);
     EXPECT_TRUE(evaluate_operand("'", 2, false));
-    EXPECT_EQ(expr_type, 0x400u);
+    EXPECT_EQ(run_state.expr_type, 0x400u);
 }
 
 TEST_F(OperandTest, CharacterAndRealConstants) {
     EXPECT_TRUE(evaluate_operand("'AB'", 3, false));
-    EXPECT_EQ(expr_value, 0x4142);
-    EXPECT_EQ(expr_type, 0x200u);
+    EXPECT_EQ(run_state.expr_value, 0x4142);
+    EXPECT_EQ(run_state.expr_type, 0x200u);
     // The data definitions keep a quoted text for themselves.
     EXPECT_TRUE(evaluate_operand("'AB'", 3, true));
-    EXPECT_EQ(expr_type, 0x400u);
+    EXPECT_EQ(run_state.expr_type, 0x400u);
 
     const struct {
         const char* text;
@@ -52,15 +53,15 @@ TEST_F(OperandTest, CharacterAndRealConstants) {
     } reals[] = {{"!1.5", 0x2000200, 4}, {"#-2.25", 0x4000200, 8}, {"@0.1", 0x8000200, 10}};
     for (const auto& c : reals) {
         ASSERT_TRUE(evaluate_operand(c.text, 3, false)) << c.text;
-        EXPECT_EQ(expr_type, c.type) << c.text;
-        EXPECT_EQ(float_size, c.size) << c.text;
+        EXPECT_EQ(run_state.expr_type, c.type) << c.text;
+        EXPECT_EQ(run_state.float_size, c.size) << c.text;
     }
-    EXPECT_EQ(float_immediate[8], 0xFB);  // 0.1 as 10 bytes: exponent 3FFBh
-    EXPECT_EQ(float_immediate[9], 0x3F);
+    EXPECT_EQ(run_state.float_immediate[8], 0xFB);  // 0.1 as 10 bytes: exponent 3FFBh
+    EXPECT_EQ(run_state.float_immediate[9], 0x3F);
 
     // No digit after the mark: the later steps see the text.
     EXPECT_TRUE(evaluate_operand("!X", 3, false));
-    EXPECT_EQ(expr_type, 0x80u);
+    EXPECT_EQ(run_state.expr_type, 0x80u);
 }
 
 TEST_F(OperandTest, HexWithoutLeadingZeroGoesOn) {
@@ -74,22 +75,22 @@ TEST_F(OperandTest, HexWithoutLeadingZeroGoesOn) {
 TEST_F(OperandTest, RegistersAndLabels) {
     define_label("ABH", 0x1234);
     EXPECT_TRUE(evaluate_field({"", "MOV", "CL", "ABH"}, 2));
-    EXPECT_EQ(expr_type, 0x4014u);
-    EXPECT_EQ(expr_value, 0xC1);
-    EXPECT_EQ(expr_reg, 0x08);
+    EXPECT_EQ(run_state.expr_type, 0x4014u);
+    EXPECT_EQ(run_state.expr_value, 0xC1);
+    EXPECT_EQ(run_state.expr_reg, 0x08);
     // A label named like a hex number is the label.
-    EXPECT_TRUE(evaluate_operand(token_fields[3], 3, false));
-    EXPECT_EQ(expr_type, 0x80u);
-    EXPECT_EQ(expr_value, 0x1234);
-    EXPECT_EQ(expr_reg, 0);
+    EXPECT_TRUE(evaluate_operand(run_state.token_fields[3], 3, false));
+    EXPECT_EQ(run_state.expr_type, 0x80u);
+    EXPECT_EQ(run_state.expr_value, 0x1234);
+    EXPECT_EQ(run_state.expr_reg, 0);
     // Only symbols write expr_reg: a quoted text keeps the last one.
     evaluate_operand("BX", 2, false);
     evaluate_operand("'AB CD EF GH'", 3, false);
-    EXPECT_EQ(expr_reg, 0x18);
+    EXPECT_EQ(run_state.expr_reg, 0x18);
 }
 
 TEST_F(OperandTest, RegisterAboveTheProcessorLevelIsNotFound) {
-    cpu_mask = 1;
+    pass_switches.cpu_mask = 1;
     final_pass();
     EXPECT_FALSE(evaluate_field({"", "MOV", "EAX", "1"}, 2));
     const std::string out = console();
@@ -111,13 +112,13 @@ TEST_F(OperandTest, LowAndHighTakeTheNextField) {
     };
     for (const auto& c : cases) {
         set_fields({"", "MOV", "AX", c.keyword, c.argument, "NEXT"});
-        ASSERT_TRUE(evaluate_operand(token_fields[3], 3, false)) << c.keyword;
-        EXPECT_EQ(expr_type, 0x300u) << c.keyword;
-        EXPECT_EQ(expr_value, c.value) << c.keyword << " " << c.argument;
-        EXPECT_STREQ(token_fields[3], c.argument);
-        EXPECT_STREQ(token_fields[4], "NEXT");
-        EXPECT_STREQ(token_fields[5], "");
-        EXPECT_TRUE(offset_check_enabled);
+        ASSERT_TRUE(evaluate_operand(run_state.token_fields[3], 3, false)) << c.keyword;
+        EXPECT_EQ(run_state.expr_type, 0x300u) << c.keyword;
+        EXPECT_EQ(run_state.expr_value, c.value) << c.keyword << " " << c.argument;
+        EXPECT_STREQ(run_state.token_fields[3], c.argument);
+        EXPECT_STREQ(run_state.token_fields[4], "NEXT");
+        EXPECT_STREQ(run_state.token_fields[5], "");
+        EXPECT_TRUE(run_state.offset_check_enabled);
     }
 }
 
@@ -133,35 +134,35 @@ TEST_F(OperandTest, LowOfARegisterIsIllegal) {
 TEST_F(OperandTest, LowIsNoKeywordInsideBrackets) {
     set_fields({"", "MOV", "AX", "[BX+LOW]", "X"});
     final_pass();
-    EXPECT_FALSE(evaluate_operand(token_fields[3], 3, false));
+    EXPECT_FALSE(evaluate_operand(run_state.token_fields[3], 3, false));
     EXPECT_TRUE(reported("Symbol not defined:  LOW"));
-    EXPECT_STREQ(token_fields[4], "X");
+    EXPECT_STREQ(run_state.token_fields[4], "X");
 }
 
 TEST_F(OperandTest, OffsetIsTheSameClassInBothPasses) {
     set_fields({"", "MOV", "AX", "OFFSET", "LBL"});
-    ASSERT_TRUE(evaluate_operand(token_fields[3], 3, false));
-    EXPECT_EQ(expr_type, 0x200u);
-    EXPECT_EQ(expr_value, 0x100);
-    EXPECT_STREQ(token_fields[3], "LBL");
+    ASSERT_TRUE(evaluate_operand(run_state.token_fields[3], 3, false));
+    EXPECT_EQ(run_state.expr_type, 0x200u);
+    EXPECT_EQ(run_state.expr_value, 0x100);
+    EXPECT_STREQ(run_state.token_fields[3], "LBL");
 
     define_label("LBL", 0x0042);
     final_pass();
     ASSERT_TRUE(evaluate_field({"", "MOV", "AX", "OFFSET", "LBL"}, 3));
-    EXPECT_EQ(expr_type, 0x200u);
-    EXPECT_EQ(expr_value, 0x42);
+    EXPECT_EQ(run_state.expr_type, 0x200u);
+    EXPECT_EQ(run_state.expr_value, 0x42);
     EXPECT_EQ(console(), "");
 }
 
 TEST_F(OperandTest, OffsetStripsAnOverrideAndExpandsLabel) {
     define_label("QV0003", 0x0200);
-    strcpy(last_generated_label, "QV0003");
+    strcpy(pass_switches.last_generated_label, "QV0003");
     final_pass();
     ASSERT_TRUE(evaluate_field({"", "MOV", "AX", "OFFSET", "ES:@LABEL"}, 3));
-    EXPECT_EQ(expr_value, 0x200);
-    EXPECT_STREQ(token_fields[3], "QV0003");
-    ASSERT_EQ(code_length, 1u);
-    EXPECT_EQ(code_buffer[0], 0x26);
+    EXPECT_EQ(run_state.expr_value, 0x200);
+    EXPECT_STREQ(run_state.token_fields[3], "QV0003");
+    ASSERT_EQ(pass_state.code_length, 1u);
+    EXPECT_EQ(run_state.code_buffer[0], 0x26);
 }
 
 TEST_F(OperandTest, OffsetErrors) {
@@ -174,10 +175,10 @@ TEST_F(OperandTest, OffsetErrors) {
 
     // A label above FFFFh into a 16-bit register in 32-bit code: 17h, value kept.
     define_label("FAR_AWAY", 0x12345);
-    pmode = true;
+    pass_switches.pmode = true;
     EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "OFFSET", "FAR_AWAY"}, 3));
     EXPECT_TRUE(reported("error 17h"));
-    EXPECT_EQ(expr_value, 0x12345);
+    EXPECT_EQ(run_state.expr_value, 0x12345);
     EXPECT_TRUE(evaluate_field({"", "MOV", "EAX", "OFFSET", "FAR_AWAY"}, 3));
     EXPECT_EQ(console(), "");
     // Inside LOW the check is off.
@@ -209,8 +210,8 @@ TEST_F(OperandTest, Sizeof) {
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(evaluate_sizeof(c.text)) << c.text;
-        EXPECT_EQ(expr_value, c.value) << c.text;
-        EXPECT_EQ(expr_type, c.type) << c.text;
+        EXPECT_EQ(run_state.expr_value, c.value) << c.text;
+        EXPECT_EQ(run_state.expr_type, c.type) << c.text;
     }
     EXPECT_EQ(console(), "");
     EXPECT_FALSE(evaluate_sizeof("SIZE(WORD)"));
@@ -242,58 +243,58 @@ TEST_F(OperandTest, StructureMembers) {
     define_struct("POINT", 4, {{"X", 2, 0}, {"Y", 2, 2}});
     define_struct("POINT", 6, {{"Z", 2, 4}});
     EXPECT_TRUE(evaluate_struct_member("POINT->Y"));
-    EXPECT_EQ(expr_value, 2);
-    EXPECT_EQ(expr_type, 0x8300u);
+    EXPECT_EQ(run_state.expr_value, 2);
+    EXPECT_EQ(run_state.expr_type, 0x8300u);
     // The member after the last arrow; a later structure of the same name.
     EXPECT_TRUE(evaluate_struct_member("POINT->X->Z"));
-    EXPECT_EQ(expr_value, 4);
+    EXPECT_EQ(run_state.expr_value, 4);
     EXPECT_FALSE(evaluate_struct_member("POINT->Q"));
-    EXPECT_EQ(expr_value, 0);
-    EXPECT_EQ(expr_type, 0x8300u);
-    expr_value = 77;
+    EXPECT_EQ(run_state.expr_value, 0);
+    EXPECT_EQ(run_state.expr_type, 0x8300u);
+    run_state.expr_value = 77;
     EXPECT_FALSE(evaluate_struct_member("POINT.Y"));
-    EXPECT_EQ(expr_value, 77);
+    EXPECT_EQ(run_state.expr_value, 77);
 
     // Through evaluate_operand, and as a displacement term.
     final_pass();
     EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "RECT->TOP"}, 3));
-    EXPECT_EQ(expr_value, 2);
+    EXPECT_EQ(run_state.expr_value, 2);
     EXPECT_TRUE(evaluate_field({"", "MOV", "AX", "[BX+RECT->TOP]"}, 3));
-    EXPECT_EQ(expr_type, 0x10u);
-    EXPECT_EQ(disp_value, 2);
+    EXPECT_EQ(run_state.expr_type, 0x10u);
+    EXPECT_EQ(run_state.disp_value, 2);
 }
 
 TEST_F(OperandTest, TinyExternalIsALibraryRoutine) {
     set_fields({"", ".EXTERNAL", "PRINT", "WAIT"});
     define_label("PRINT", 0);
     define_label("WAIT", 0);
-    symbol_table[PREDEFINED_COUNT].attr = ATTR_EXTERNAL;
-    symbol_table[PREDEFINED_COUNT + 1].attr = ATTR_EXTERNAL;
+    symbol_state.symbol_table[PREDEFINED_COUNT].attr = ATTR_EXTERNAL;
+    symbol_state.symbol_table[PREDEFINED_COUNT + 1].attr = ATTR_EXTERNAL;
 
     // Pass 1: the first use records the routine, later uses give offset + 100h.
     ASSERT_TRUE(evaluate_field({"", "CALL", "PRINT"}, 2));
-    EXPECT_EQ(expr_value, 0);
-    EXPECT_EQ(symbol_table[PREDEFINED_COUNT].value, 0x100);
+    EXPECT_EQ(run_state.expr_value, 0);
+    EXPECT_EQ(symbol_state.symbol_table[PREDEFINED_COUNT].value, 0x100);
     ASSERT_TRUE(evaluate_field({"", "CALL", "WAIT"}, 2));
-    ASSERT_EQ(library_routine_count, 2);
-    const uint32_t print_length = library_routines[0].length;
-    EXPECT_EQ(library_routines[1].offset, print_length);
+    ASSERT_EQ(object_state.library_routine_count, 2);
+    const uint32_t print_length = object_state.library_routines[0].length;
+    EXPECT_EQ(object_state.library_routines[1].offset, print_length);
     ASSERT_TRUE(evaluate_field({"", "CALL", "WAIT"}, 2));
-    EXPECT_EQ(expr_value, 0x100 + print_length);
+    EXPECT_EQ(run_state.expr_value, 0x100 + print_length);
 
     // Final pass: the routine's address after the program.
-    code_size_pass1 = 0x234;
+    run_state.code_size_pass1 = 0x234;
     final_pass();
     ASSERT_TRUE(evaluate_field({"", "CALL", "PRINT"}, 2));
-    EXPECT_EQ(expr_value, 0x234);
+    EXPECT_EQ(run_state.expr_value, 0x234);
     ASSERT_TRUE(evaluate_field({"", "CALL", "WAIT"}, 2));
-    EXPECT_EQ(expr_value, 0x234 + print_length);
-    EXPECT_EQ(library_routine_count, 2);
+    EXPECT_EQ(run_state.expr_value, 0x234 + print_length);
+    EXPECT_EQ(object_state.library_routine_count, 2);
 
     // In the SMALL model an external is a plain symbol.
-    memory_model = 1;
+    object_state.memory_model = 1;
     ASSERT_TRUE(evaluate_field({"", "CALL", "PRINT"}, 2));
-    EXPECT_EQ(expr_value, 0x100);
+    EXPECT_EQ(run_state.expr_value, 0x100);
 }
 
 }  // namespace

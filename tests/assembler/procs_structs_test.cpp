@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "driver.h"
 #include "procs_structs.h"
 #include "state.h"
 #include "symbols.h"
@@ -25,20 +26,19 @@ protected:
         reset_assembler_state();
         memset(symbols, 0, sizeof symbols);
         memset(structs, 0, sizeof structs);
-        symbol_table = symbols;
-        name_pool = name_pool_next = pool;
-        name_pool_end = pool + sizeof pool;
-        struct_table = structs;
-        code_buffer = code;
+        symbol_state.symbol_table = symbols;
+        symbol_state.name_pool = symbol_state.name_pool_next = pool;
+        symbol_state.name_pool_end = pool + sizeof pool;
+        symbol_state.struct_table = structs;
+        run_state.code_buffer = code;
         build_predefined_symbols();
-        strcpy(include_stack[0].name, "T.ASM");
+        strcpy(run_state.include_stack[0].name, "T.ASM");
         testing::internal::CaptureStdout();
     }
     void TearDown() override {
         // Failure messages went into the capture too: show them.
         std::string rest = testing::internal::GetCapturedStdout();
         if (HasFailure()) fputs(rest.c_str(), stderr);
-        if (source) fclose(source);
         reset_assembler_state();
     }
 
@@ -50,12 +50,12 @@ protected:
     }
     static std::string bytes() {
         std::string hex;
-        for (uint32_t i = 0; i < code_length; ++i) {
+        for (uint32_t i = 0; i < pass_state.code_length; ++i) {
             char b[4];
             snprintf(b, sizeof b, i ? " %02X" : "%02X", code[i]);
             hex += b;
         }
-        code_length = 0;
+        pass_state.code_length = 0;
         return hex;
     }
 
@@ -63,32 +63,31 @@ protected:
     // pass 1; then looks operand 2 up as the statement assembler's
     // evaluation would.
     static void line(const char* text) {
-        snprintf(line_text, sizeof line_text, "%s", text);
+        snprintf(run_state.line_text, sizeof run_state.line_text, "%s", text);
         ASSERT_TRUE(tokenize_line(true));
-        if (current_pass == 1 && token_fields[0][0] && strcmp(token_fields[1], "ENDP") != 0)
-            define_symbol(token_fields[0], pmode ? code_counter : (code_counter & 0xFFFF));
-        if (token_fields[3][0]) find_symbol(token_fields[3]);
+        if (run_state.current_pass == 1 && run_state.token_fields[0][0] && strcmp(run_state.token_fields[1], "ENDP") != 0)
+            define_symbol(run_state.token_fields[0], pass_switches.pmode ? pass_state.code_counter : (pass_state.code_counter & 0xFFFF));
+        if (run_state.token_fields[3][0]) find_symbol(run_state.token_fields[3]);
     }
 
     // Makes `text` the rest of the source file, as read_source_line sees it.
     void source_follows(const std::string& text) {
-        if (source) fclose(source);
         body = text;
-        source = fmemopen(body.data(), body.size(), "r");
-        include_stack[0].file = source;
+        run_state.include_stack[0].text = body.data();
+        run_state.include_stack[0].size = body.size();
+        run_state.include_stack[0].next = 0;
     }
 
     // Runs STRUCT on "<name> STRUCT" followed by `text`, in pass 1.
     void define(const char* name, const std::string& text) {
-        current_pass = 1;
-        segment_state |= 0x10;
+        run_state.current_pass = 1;
+        pass_state.segment_state |= 0x10;
         source_follows(text);
         std::string head = std::string(name) + " STRUCT";
         line(head.c_str());
         define_struct();
     }
 
-    FILE* source = nullptr;
     std::string body;
 };
 
@@ -131,19 +130,19 @@ TEST_F(ProcsStructsTest, UsesListSavesAndRestores) {
     for (const UsesCase& c : cases) {
         SCOPED_TRACE(c.line);
         for (uint8_t pass : {1, 255}) {
-            current_pass = pass;
-            cpu_mask = c.cpu;
-            pmode = c.pmode;
-            popad_workaround = c.popadbug;
-            in_proc = 0;
-            code_counter = 0x100;
-            code_length = 0;
+            run_state.current_pass = pass;
+            pass_switches.cpu_mask = c.cpu;
+            pass_switches.pmode = c.pmode;
+            pass_switches.popad_workaround = c.popadbug;
+            pass_state.in_proc = 0;
+            pass_state.code_counter = 0x100;
+            pass_state.code_length = 0;
             console();
             line(c.line);
             begin_procedure();
-            uint32_t saved = code_counter - 0x100;
+            uint32_t saved = pass_state.code_counter - 0x100;
             emit_proc_epilogue();
-            uint32_t restored = code_counter - 0x100 - saved;
+            uint32_t restored = pass_state.code_counter - 0x100 - saved;
             std::string out = console();
             std::string errors;
             for (size_t at = out.find("error "); at != std::string::npos; at = out.find("error ", at + 1))
@@ -157,14 +156,14 @@ TEST_F(ProcsStructsTest, UsesListSavesAndRestores) {
                 EXPECT_EQ(bytes(), std::string(c.saves) + (*c.saves && *c.restores ? " " : "") + c.restores);
                 EXPECT_EQ(errors, c.errors);
             }
-            EXPECT_EQ(in_proc, 1);
-            EXPECT_EQ(ret_seen, 1);
+            EXPECT_EQ(pass_state.in_proc, 1);
+            EXPECT_EQ(run_state.ret_seen, 1);
         }
     }
 }
 
 TEST_F(ProcsStructsTest, UndefinedUsesEntryIsNamedOnTheConsole) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     line("P PROC NEAR USES XX");
     begin_procedure();
     EXPECT_NE(console().find("Symbol not defined:  XX"), std::string::npos);
@@ -173,45 +172,45 @@ TEST_F(ProcsStructsTest, UndefinedUsesEntryIsNamedOnTheConsole) {
 // More restore code than proc_epilogue holds: the entry that does not fit
 // is refused (78h) with the rest of the list, so saves and restores pair up.
 TEST_F(ProcsStructsTest, UsesListBeyondTheEpilogueIsRefused) {
-    current_pass = 255;
-    cpu_mask = 0x1F;
+    run_state.current_pass = 255;
+    pass_switches.cpu_mask = 0x1F;
     line("P PROC NEAR USES EAX EBX ECX EDX ESI EDI EBP ESP EAX DS");
     begin_procedure();
-    EXPECT_EQ(code_counter, 0x100u + 16);
-    EXPECT_EQ(proc_epilogue_length, 16);
+    EXPECT_EQ(pass_state.code_counter, 0x100u + 16);
+    EXPECT_EQ(run_state.proc_epilogue_length, 16);
     EXPECT_NE(console().find("error 78h"), std::string::npos);
-    code_length = 0;
+    pass_state.code_length = 0;
     emit_proc_epilogue();
     EXPECT_EQ(bytes(), "66 5C 66 5D 66 5F 66 5E 66 5A 66 59 66 5B 66 58");
 }
 
 TEST_F(ProcsStructsTest, ProcWithoutNearOrFarAndNestedProc) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     line("P PROC");
     begin_procedure();
     EXPECT_NE(console().find("error 77h"), std::string::npos);
-    EXPECT_EQ(in_proc, 1);
+    EXPECT_EQ(pass_state.in_proc, 1);
     line("Q PROC NEAR USES AX");
     begin_procedure();
     EXPECT_NE(console().find("error 57h"), std::string::npos);
-    EXPECT_EQ(code_length, 0u);
-    EXPECT_STREQ(proc_label, "Q");
+    EXPECT_EQ(pass_state.code_length, 0u);
+    EXPECT_STREQ(run_state.proc_label, "Q");
 }
 
 TEST_F(ProcsStructsTest, EndpChecks) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     line("MAIN PROC NEAR");
     begin_procedure();
     line("MAIN ENDP");
     end_procedure();
     EXPECT_NE(console().find("error 72h"), std::string::npos);
-    EXPECT_EQ(in_proc, 1);  // still open
+    EXPECT_EQ(pass_state.in_proc, 1);  // still open
 
     emit_proc_epilogue();   // as .NORET does
     line("OTHER ENDP");
     end_procedure();
     EXPECT_NE(console().find("error 93h"), std::string::npos);
-    EXPECT_EQ(in_proc, 0);
+    EXPECT_EQ(pass_state.in_proc, 0);
 
     line(" ENDP");
     end_procedure();
@@ -221,12 +220,12 @@ TEST_F(ProcsStructsTest, EndpChecks) {
 }
 
 TEST_F(ProcsStructsTest, LongProcLabelIsBoundedAndStillMatchesItsEndp) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     std::string label(200, 'L');
     line((label + " PROC NEAR").c_str());
     begin_procedure();
     EXPECT_NE(console().find("error 11h"), std::string::npos);
-    EXPECT_EQ(strlen(proc_label), (size_t)PROC_LABEL_SIZE - 1);
+    EXPECT_EQ(strlen(run_state.proc_label), (size_t)PROC_LABEL_SIZE - 1);
     emit_proc_epilogue();
     line((label + " ENDP").c_str());
     end_procedure();
@@ -235,25 +234,25 @@ TEST_F(ProcsStructsTest, LongProcLabelIsBoundedAndStillMatchesItsEndp) {
 
 // A later PROC without USES empties the epilogue: its RET restores nothing.
 TEST_F(ProcsStructsTest, NextProcEmptiesTheEpilogue) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     line("A PROC NEAR USES AX");
     begin_procedure();
     emit_proc_epilogue();
     end_procedure();
     line("B PROC NEAR");
     begin_procedure();
-    code_length = 0;
+    pass_state.code_length = 0;
     emit_proc_epilogue();
     EXPECT_EQ(bytes(), "");
-    EXPECT_EQ(uses_given, 1);
+    EXPECT_EQ(run_state.uses_given, 1);
 }
 
 // ---- structures ----
 
 TEST_F(ProcsStructsTest, StructureRowsAndTheLabelTakenBack) {
-    int before = symbol_count;
+    int before = symbol_state.symbol_count;
     define("POINT", " X WORD\nY WORD\n\n; comment\nPOINT ENDS\n");
-    ASSERT_EQ(struct_count, 3);
+    ASSERT_EQ(symbol_state.struct_count, 3);
     EXPECT_STREQ(structs[0].name, "POINT");
     EXPECT_EQ(structs[0].size, 4);
     EXPECT_EQ(structs[0].count_or_offset, 2);
@@ -261,14 +260,14 @@ TEST_F(ProcsStructsTest, StructureRowsAndTheLabelTakenBack) {
     EXPECT_EQ(structs[1].count_or_offset, 0);
     EXPECT_STREQ(structs[2].name, "Y");
     EXPECT_EQ(structs[2].count_or_offset, 2);
-    EXPECT_EQ(symbol_count, before);      // the label is not a symbol
-    EXPECT_STREQ(token_fields[1], "ENDS");  // left for the driver
+    EXPECT_EQ(symbol_state.symbol_count, before);      // the label is not a symbol
+    EXPECT_STREQ(run_state.token_fields[1], "ENDS");  // left for the driver
     EXPECT_EQ(console().find("error"), std::string::npos);
 }
 
 TEST_F(ProcsStructsTest, UnionMembersShareAnOffset) {
     define("S", " UNION\n A DWORD\n B WORD\n ENDU\n C BYTE\n ENDS\n");
-    ASSERT_EQ(struct_count, 4);
+    ASSERT_EQ(symbol_state.struct_count, 4);
     EXPECT_EQ(structs[0].size, 5);
     EXPECT_EQ(structs[1].count_or_offset, 0);
     EXPECT_EQ(structs[1].flags, 1);
@@ -298,10 +297,10 @@ TEST_F(ProcsStructsTest, StructureErrors) {
     };
     for (const StructErrorCase& c : cases) {
         SCOPED_TRACE(c.body);
-        struct_count = 0;
+        symbol_state.struct_count = 0;
         define("S", c.body);
         EXPECT_NE(console().find(std::string("error ") + c.error), std::string::npos);
-        EXPECT_EQ(struct_count != 0, c.entered);
+        EXPECT_EQ(symbol_state.struct_count != 0, c.entered);
     }
 }
 
@@ -310,73 +309,73 @@ TEST_F(ProcsStructsTest, SecondDefinitionAndMissingModel) {
     EXPECT_EQ(console().find("error"), std::string::npos);
     define("POINT", " X WORD\n ENDS\n");
     EXPECT_NE(console().find("error 26h"), std::string::npos);
-    EXPECT_EQ(struct_count, 2);
-    EXPECT_STREQ(line_text, "POINT STRUCT");  // the body is left to the driver
+    EXPECT_EQ(symbol_state.struct_count, 2);
+    EXPECT_STREQ(run_state.line_text, "POINT STRUCT");  // the body is left to the driver
 
-    segment_state = 0;
-    current_pass = 1;
+    pass_state.segment_state = 0;
+    run_state.current_pass = 1;
     source_follows(" X WORD\n ENDS\n");
     line("LINE STRUCT");
     define_struct();
     EXPECT_NE(console().find("error 7Ch"), std::string::npos);
-    EXPECT_EQ(struct_count, 4);
+    EXPECT_EQ(symbol_state.struct_count, 4);
 }
 
 TEST_F(ProcsStructsTest, LongStructureNameIsRefused) {
     define(std::string(130, 'N').c_str(), " X WORD\n ENDS\n");
     EXPECT_NE(console().find("error 11h"), std::string::npos);
-    EXPECT_EQ(struct_count, 0);
-    EXPECT_STREQ(token_fields[1], "ENDS");
+    EXPECT_EQ(symbol_state.struct_count, 0);
+    EXPECT_STREQ(run_state.token_fields[1], "ENDS");
 }
 
 // Only the STRUCT line's own label is taken back: not a label the table
 // refused, and nothing for a line without label.
 TEST_F(ProcsStructsTest, TakesBackOnlyItsOwnLabel) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     define_symbol("POINT", 0x100);
-    code_counter = 0x102;
+    pass_state.code_counter = 0x102;
     define_symbol("LAST", 0x102);
-    int count = symbol_count;
+    int count = symbol_state.symbol_count;
     define("POINT", " X WORD\n ENDS\n");  // POINT refused (1Eh): LAST stays
-    EXPECT_EQ(symbol_count, count);
+    EXPECT_EQ(symbol_state.symbol_count, count);
     EXPECT_TRUE(find_symbol("LAST"));
     define("", " Y WORD\n ENDS\n");
-    EXPECT_EQ(symbol_count, count);
+    EXPECT_EQ(symbol_state.symbol_count, count);
     EXPECT_TRUE(find_symbol("LAST"));
 }
 
 TEST_F(ProcsStructsTest, TableFullDropsTheStructure) {
-    struct_count = STRUCT_TABLE_SIZE - 2;
+    symbol_state.struct_count = STRUCT_TABLE_SIZE - 2;
     define("S", " X WORD\n Y WORD\n ENDS\n");
     EXPECT_NE(console().find("error 10h"), std::string::npos);
-    EXPECT_EQ(struct_count, STRUCT_TABLE_SIZE - 2);
+    EXPECT_EQ(symbol_state.struct_count, STRUCT_TABLE_SIZE - 2);
 }
 
 TEST_F(ProcsStructsTest, FinalPassListsTheBodyAndChangesNothing) {
     define("POINT", " X WORD\n ENDS\n");
-    current_pass = 255;
+    run_state.current_pass = 255;
     source_follows(" X WORD\n Y WORD\nPOINT ENDS\n NOP\n");
     line("POINT STRUCT");
     define_struct();
-    EXPECT_EQ(struct_count, 2);
-    EXPECT_STREQ(token_fields[1], "ENDS");
+    EXPECT_EQ(symbol_state.struct_count, 2);
+    EXPECT_STREQ(run_state.token_fields[1], "ENDS");
 }
 
 // ---- instances ----
 
 TEST_F(ProcsStructsTest, InstanceDefinesMemberLabelsAndWritesZeros) {
     define("POINT", " X WORD\n Y WORD\n ENDS\n");
-    code_counter = 0x200;
+    pass_state.code_counter = 0x200;
     line("P1 ST POINT");
     emit_struct_instance();
-    EXPECT_EQ(code_counter, 0x204u);
+    EXPECT_EQ(pass_state.code_counter, 0x204u);
     ASSERT_TRUE(find_symbol("P1.X"));
-    EXPECT_EQ(symbol_table[found_symbol].value, 0x200);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].value, 0x200);
     ASSERT_TRUE(find_symbol("P1.Y"));
-    EXPECT_EQ(symbol_table[found_symbol].value, 0x202);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].value, 0x202);
 
-    current_pass = 255;
-    code_counter = 0x200;
+    run_state.current_pass = 255;
+    pass_state.code_counter = 0x200;
     line("P1 ST POINT");
     emit_struct_instance();
     EXPECT_EQ(bytes(), "00 00 00 00");
@@ -395,23 +394,23 @@ TEST_F(ProcsStructsTest, NeighbouringUnionsStayApart) {
     define("S", " UNION\n A DWORD\n B WORD\n ENDU\n UNION\n C BYTE\n D WORD\n ENDU\n E BYTE\n"
                 " UNION\n F BYTE\n ENDU\n ENDS\n");
     ASSERT_EQ(structs[0].size, 8);
-    code_counter = 0x100;
+    pass_state.code_counter = 0x100;
     line("I ST S");
     emit_struct_instance();
-    EXPECT_EQ(code_counter, 0x108u);
+    EXPECT_EQ(pass_state.code_counter, 0x108u);
     const struct {
         const char* name;
         int64_t value;
     } labels[] = {{"I.A", 0x100}, {"I.B", 0x100}, {"I.C", 0x104}, {"I.D", 0x104}, {"I.E", 0x106}, {"I.F", 0x107}};
     for (const auto& l : labels) {
         ASSERT_TRUE(find_symbol(l.name)) << l.name;
-        EXPECT_EQ(symbol_table[found_symbol].value, l.value) << l.name;
+        EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].value, l.value) << l.name;
     }
-    current_pass = 255;
-    code_counter = 0x100;
+    run_state.current_pass = 255;
+    pass_state.code_counter = 0x100;
     line("I ST S USES 0,0,\"Q\"");
     emit_struct_instance();
-    EXPECT_EQ(code_counter, 0x108u);
+    EXPECT_EQ(pass_state.code_counter, 0x108u);
     EXPECT_EQ(bytes(), "00 00 00 00 00 00 00 00");
     EXPECT_NE(console().find("error 56h"), std::string::npos);
 }
@@ -421,7 +420,7 @@ TEST_F(ProcsStructsTest, NeighbouringUnionsStayApart) {
 // never shifts by 64 bits or more.
 TEST_F(ProcsStructsTest, WideMemberValues) {
     define("W", " Q QWORD\n B DUP 10\n ENDS\n");
-    ASSERT_EQ(struct_count, 3);
+    ASSERT_EQ(symbol_state.struct_count, 3);
     ASSERT_EQ(structs[0].size, 18);
     const struct {
         const char* line;
@@ -432,14 +431,14 @@ TEST_F(ProcsStructsTest, WideMemberValues) {
         {"I ST W USES 7FFFFFFFFFFFFFFFH", "FF FF FF FF FF FF FF 7F 00 00 00 00 00 00 00 00 00 00", 0},
         {"I ST W USES -1,-2", "FF FF FF FF FF FF FF FF FE FF FF FF FF FF FF FF FF FF", 2},
     };
-    current_pass = 255;
+    run_state.current_pass = 255;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        error_count = 0;
+        pass_state.error_count = 0;
         line(c.line);
         emit_struct_instance();
         EXPECT_EQ(bytes(), c.bytes);
-        EXPECT_EQ(error_count, c.errors);
+        EXPECT_EQ(pass_state.error_count, c.errors);
     }
 }
 
@@ -455,15 +454,15 @@ TEST_F(ProcsStructsTest, DupMemberSizes) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.member);
-        struct_count = 0;
+        symbol_state.struct_count = 0;
         define("S", std::string(c.member) + " ENDS\n");
         std::string out = console();
         if (c.size) {
-            ASSERT_EQ(struct_count, 2);
+            ASSERT_EQ(symbol_state.struct_count, 2);
             EXPECT_EQ(structs[0].size, c.size);
             EXPECT_EQ(out.find("error"), std::string::npos);
         } else {
-            EXPECT_EQ(struct_count, 0);
+            EXPECT_EQ(symbol_state.struct_count, 0);
             EXPECT_NE(out.find(std::string("error ") + c.error), std::string::npos);
         }
     }
@@ -471,13 +470,13 @@ TEST_F(ProcsStructsTest, DupMemberSizes) {
 
 TEST_F(ProcsStructsTest, UnknownStructureAndEmptyStructure) {
     define("EMPTY", " ENDS\n");
-    current_pass = 255;
+    run_state.current_pass = 255;
     line("X ST UNKNOWN");
     emit_struct_instance();
     EXPECT_NE(console().find("error 59h"), std::string::npos);
     line("Y ST EMPTY");
     emit_struct_instance();
-    EXPECT_EQ(code_counter, 0x100u);
+    EXPECT_EQ(pass_state.code_counter, 0x100u);
     EXPECT_EQ(bytes(), "");
 }
 
@@ -488,13 +487,13 @@ TEST_F(ProcsStructsTest, LongMemberLabelIsRefused) {
     emit_struct_instance();
     EXPECT_NE(console().find("error 11h"), std::string::npos);
     EXPECT_FALSE(find_symbol((label + ".X").c_str()));
-    EXPECT_EQ(code_counter, 0x101u);
+    EXPECT_EQ(pass_state.code_counter, 0x101u);
 }
 
 // A union member in the table's last row: the test for "the next row"
 // stops at the structure's end.
 TEST_F(ProcsStructsTest, LastRowOfTheTableIsTheLastMember) {
-    struct_count = STRUCT_TABLE_SIZE;
+    symbol_state.struct_count = STRUCT_TABLE_SIZE;
     StructEntry& head = structs[STRUCT_TABLE_SIZE - 2];
     strcpy(head.name, "S");
     head.size = 2;
@@ -504,10 +503,10 @@ TEST_F(ProcsStructsTest, LastRowOfTheTableIsTheLastMember) {
     member.size = 2;
     member.flags = 1;
     for (int row = 0; row < STRUCT_TABLE_SIZE - 2; ++row) strcpy(structs[row].name, "FILL");
-    current_pass = 255;
+    run_state.current_pass = 255;
     line("I ST S");
     emit_struct_instance();
-    EXPECT_EQ(code_counter, 0x102u);
+    EXPECT_EQ(pass_state.code_counter, 0x102u);
     EXPECT_EQ(bytes(), "00 00");
 }
 

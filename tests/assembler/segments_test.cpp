@@ -9,6 +9,7 @@
 
 #include "data_defs.h"
 #include "directives.h"
+#include "driver.h"
 #include "mnemonic_table.h"
 #include "operand_fixture.h"
 #include "segments.h"
@@ -22,56 +23,56 @@ class LayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_assembler_state();
-        code_buffer = test_code_buffer;
-        code_length = 0;
-        current_pass = 255;
+        run_state.code_buffer = test_code_buffer;
+        pass_state.code_length = 0;
+        run_state.current_pass = 255;
     }
-    void TearDown() override { code_buffer = nullptr; }
-    std::vector<uint8_t> emitted() const { return std::vector<uint8_t>(code_buffer, code_buffer + code_length); }
+    void TearDown() override { run_state.code_buffer = nullptr; }
+    std::vector<uint8_t> emitted() const { return std::vector<uint8_t>(run_state.code_buffer, run_state.code_buffer + pass_state.code_length); }
     void enter_tiny_code() {
-        memory_model = 0;
-        segment_state = SEG_MODEL_GIVEN | SEG_CODE_ACTIVE | SEG_CODE_USED;
-        code_counter = 0x100;
-        current_counter = &code_counter;
+        object_state.memory_model = 0;
+        pass_state.segment_state = SEG_MODEL_GIVEN | SEG_CODE_ACTIVE | SEG_CODE_USED;
+        pass_state.code_counter = 0x100;
+        pass_switches.current_counter = &pass_state.code_counter;
     }
 };
 
 TEST_F(LayoutTest, OrgFillsForwardAndOrgnfMovesFreely) {
     enter_tiny_code();
-    code_counter = 0x105;
-    op1_value = 0x110;
+    pass_state.code_counter = 0x105;
+    run_state.op1_value = 0x110;
     dispatch_directive(DIR_ORG);
     EXPECT_EQ(emitted(), std::vector<uint8_t>(11, 0x90));
-    EXPECT_EQ(code_counter, 0x110u);
-    code_length = 0;
-    op1_value = 0x100;
+    EXPECT_EQ(pass_state.code_counter, 0x110u);
+    pass_state.code_length = 0;
+    run_state.op1_value = 0x100;
     dispatch_directive(DIR_ORGNF);  // backwards, no error, no bytes
-    EXPECT_EQ(code_counter, 0x100u);
-    EXPECT_EQ(code_length, 0u);
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.code_counter, 0x100u);
+    EXPECT_EQ(pass_state.code_length, 0u);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 TEST_F(LayoutTest, OrgBackwardAndOutsideASegment) {
     enter_tiny_code();
-    code_counter = 0x105;
-    op1_value = 0;
+    pass_state.code_counter = 0x105;
+    run_state.op1_value = 0;
     dispatch_directive(DIR_ORG);  // 62h, the counter moves all the same
-    EXPECT_EQ(error_count, 1);
-    EXPECT_EQ(code_counter, 0u);
-    segment_state = 0;
-    op1_value = 0x200;
+    EXPECT_EQ(pass_state.error_count, 1);
+    EXPECT_EQ(pass_state.code_counter, 0u);
+    pass_state.segment_state = 0;
+    run_state.op1_value = 0x200;
     dispatch_directive(DIR_ORG);  // 52h, nothing moves
-    EXPECT_EQ(error_count, 2);
-    EXPECT_EQ(code_counter, 0u);
+    EXPECT_EQ(pass_state.error_count, 2);
+    EXPECT_EQ(pass_state.code_counter, 0u);
 }
 
 TEST_F(LayoutTest, OrgZeroAtTheOriginDropsIt) {
     enter_tiny_code();
-    op1_value = 0;
+    run_state.op1_value = 0;
     dispatch_directive(DIR_ORG);
-    EXPECT_EQ(code_counter, 0u);
-    EXPECT_EQ(error_count, 0);
-    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(pass_state.code_counter, 0u);
+    EXPECT_EQ(pass_state.error_count, 0);
+    EXPECT_EQ(pass_state.code_length, 0u);
 }
 
 TEST_F(LayoutTest, Alignments) {
@@ -90,106 +91,106 @@ TEST_F(LayoutTest, Alignments) {
     };
     for (const Case& c : cases) {
         enter_tiny_code();
-        code_counter = c.counter;
-        code_length = 0;
-        error_count = 0;
-        op1_value = c.operand;
+        pass_state.code_counter = c.counter;
+        pass_state.code_length = 0;
+        pass_state.error_count = 0;
+        run_state.op1_value = c.operand;
         dispatch_directive(c.kind);
-        EXPECT_EQ(code_counter, c.counter + c.padding) << std::hex << c.counter << " " << int(c.kind);
+        EXPECT_EQ(pass_state.code_counter, c.counter + c.padding) << std::hex << c.counter << " " << int(c.kind);
         EXPECT_EQ(emitted(), std::vector<uint8_t>(c.padding, 0x90));
-        EXPECT_EQ(error_count, c.errors);
+        EXPECT_EQ(pass_state.error_count, c.errors);
     }
 }
 
 TEST_F(LayoutTest, PassOneMovesTheCounterWithoutBytes) {
     enter_tiny_code();
-    current_pass = 1;
-    code_counter = 0x101;
+    run_state.current_pass = 1;
+    pass_state.code_counter = 0x101;
     dispatch_directive(DIR_PARA);
-    EXPECT_EQ(code_counter, 0x110u);
-    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(pass_state.code_counter, 0x110u);
+    EXPECT_EQ(pass_state.code_length, 0u);
 }
 
 TEST_F(LayoutTest, ModelTakesOnlyTheModelKeywords) {
     SymbolEntry symbols[3] = {};
-    symbol_table = symbols;
+    symbol_state.symbol_table = symbols;
     symbols[1].value = 1;  // SMALL
     symbols[2].value = 7;  // a symbol of another value
-    found_symbol = 1;
-    op1_type = CLASS_REG8 | CLASS_RM;
-    code_counter = 0x100;
+    symbol_state.found_symbol = 1;
+    run_state.op1_type = CLASS_REG8 | CLASS_RM;
+    pass_state.code_counter = 0x100;
     dispatch_directive(DIR_MODEL);
-    EXPECT_EQ(memory_model, 1);
-    EXPECT_EQ(code_counter, 0u);
-    EXPECT_TRUE(segment_state & SEG_MODEL_GIVEN);
+    EXPECT_EQ(object_state.memory_model, 1);
+    EXPECT_EQ(pass_state.code_counter, 0u);
+    EXPECT_TRUE(pass_state.segment_state & SEG_MODEL_GIVEN);
 
-    segment_state = 0;
-    op1_type = CLASS_IMM | CLASS_IMM8 | CLASS_SIMM8 | CLASS_NONE;  // .MODEL 1
-    found_symbol = 0;                                             // whatever was found last
+    pass_state.segment_state = 0;
+    run_state.op1_type = CLASS_IMM | CLASS_IMM8 | CLASS_SIMM8 | CLASS_NONE;  // .MODEL 1
+    symbol_state.found_symbol = 0;                                             // whatever was found last
     dispatch_directive(DIR_MODEL);
-    op1_type = CLASS_MEM;  // .MODEL LABEL
+    run_state.op1_type = CLASS_MEM;  // .MODEL LABEL
     dispatch_directive(DIR_MODEL);
-    EXPECT_EQ(error_count, 2);
-    EXPECT_EQ(memory_model, 1);
-    EXPECT_EQ(segment_state, 0);
+    EXPECT_EQ(pass_state.error_count, 2);
+    EXPECT_EQ(object_state.memory_model, 1);
+    EXPECT_EQ(pass_state.segment_state, 0);
 
-    found_symbol = 2;
-    op1_type = CLASS_REG8 | CLASS_RM;
+    symbol_state.found_symbol = 2;
+    run_state.op1_type = CLASS_REG8 | CLASS_RM;
     dispatch_directive(DIR_MODEL);  // 8Eh, the value is kept
-    EXPECT_EQ(error_count, 3);
-    EXPECT_EQ(memory_model, 7);
-    EXPECT_EQ(segment_state, 0);
-    symbol_table = nullptr;
+    EXPECT_EQ(pass_state.error_count, 3);
+    EXPECT_EQ(object_state.memory_model, 7);
+    EXPECT_EQ(pass_state.segment_state, 0);
+    symbol_state.symbol_table = nullptr;
 }
 
 TEST_F(LayoutTest, StartStubAndItsSize) {
     enter_tiny_code();
     dispatch_directive(DIR_START);
-    EXPECT_EQ(code_counter, 0x115u);
+    EXPECT_EQ(pass_state.code_counter, 0x115u);
     EXPECT_EQ(emitted(), std::vector<uint8_t>(com_start_stub, com_start_stub + COM_START_STUB_SIZE));
-    EXPECT_TRUE(segment_state & SEG_START_USED);
+    EXPECT_TRUE(pass_state.segment_state & SEG_START_USED);
 
-    code_size_pass1 = 0x1234;
-    stack_size = 256;
-    library_total = 0;
+    run_state.code_size_pass1 = 0x1234;
+    object_state.stack_size = 256;
+    object_state.library_total = 0;
     uint8_t stub[COM_START_STUB_SIZE];
     fill_start_stub(stub, static_cast<uint16_t>(start_stub_size()));
     const uint8_t expected[COM_START_STUB_SIZE] = {0x50, 0x53, 0x51, 0xB4, 0x4A, 0xBB, 0x34, 0x13, 0xB1, 0x04, 0xD3,
                                                    0xEB, 0x43, 0xCD, 0x21, 0x59, 0x5B, 0x58, 0xBC, 0x34, 0x13};
     EXPECT_EQ(0, memcmp(stub, expected, sizeof stub));
 
-    code_size_pass1 = 0xFF00;  // + 256 passes FFFFh: 1Ah instead of a wrapped size
+    run_state.code_size_pass1 = 0xFF00;  // + 256 passes FFFFh: 1Ah instead of a wrapped size
     rewrite_start_stub();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 TEST_F(LayoutTest, StartAwayFromTheOrigin) {
     enter_tiny_code();
-    code_counter = 0x101;
+    pass_state.code_counter = 0x101;
     dispatch_directive(DIR_START);
-    EXPECT_EQ(error_count, 1);
-    EXPECT_EQ(code_length, 0u);
-    EXPECT_EQ(code_counter, 0x101u);
+    EXPECT_EQ(pass_state.error_count, 1);
+    EXPECT_EQ(pass_state.code_length, 0u);
+    EXPECT_EQ(pass_state.code_counter, 0x101u);
 }
 
 TEST_F(LayoutTest, BytesOutsideAnObjectSegmentAreRefused) {
-    memory_model = 1;
-    segment_state = SEG_MODEL_GIVEN;
-    code_counter = 0;
-    current_counter = &code_counter;
-    op1_value = 3;
-    op2_type = CLASS_IMM | CLASS_IMM8;
-    op2_value = 7;
+    object_state.memory_model = 1;
+    pass_state.segment_state = SEG_MODEL_GIVEN;
+    pass_state.code_counter = 0;
+    pass_switches.current_counter = &pass_state.code_counter;
+    run_state.op1_value = 3;
+    run_state.op2_type = CLASS_IMM | CLASS_IMM8;
+    run_state.op2_value = 7;
     dispatch_directive(DIR_DUP);
     check_output_in_segment(0);
-    EXPECT_EQ(error_count, 1);
-    EXPECT_EQ(code_counter, 0u);
-    EXPECT_EQ(code_length, 0u);
-    segment_state |= SEG_CODE_ACTIVE;  // inside .CODE the bytes stay
+    EXPECT_EQ(pass_state.error_count, 1);
+    EXPECT_EQ(pass_state.code_counter, 0u);
+    EXPECT_EQ(pass_state.code_length, 0u);
+    pass_state.segment_state |= SEG_CODE_ACTIVE;  // inside .CODE the bytes stay
     dispatch_directive(DIR_DUP);
     check_output_in_segment(0);
-    EXPECT_EQ(error_count, 1);
-    EXPECT_EQ(code_length, 3u);
+    EXPECT_EQ(pass_state.error_count, 1);
+    EXPECT_EQ(pass_state.code_length, 3u);
 }
 
 // ---- DUP ----
@@ -220,56 +221,56 @@ TEST_F(LayoutTest, DupWritesItemsOfTheValuesSize) {
         {1, CLASS_IMM, 0x12345678, {0x78, 0x56, 0x34, 0x12}},
     };
     for (const Case& c : cases) {
-        code_length = 0;
-        code_counter = 0x100;
-        op1_value = c.count;
-        op2_type = c.type;
-        op2_value = c.value;
+        pass_state.code_length = 0;
+        pass_state.code_counter = 0x100;
+        run_state.op1_value = c.count;
+        run_state.op2_type = c.type;
+        run_state.op2_value = c.value;
         dispatch_directive(DIR_DUP);
         EXPECT_EQ(emitted(), c.bytes) << c.count << " " << c.value;
-        EXPECT_EQ(code_counter, 0x100 + c.bytes.size());
+        EXPECT_EQ(pass_state.code_counter, 0x100 + c.bytes.size());
     }
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 TEST_F(LayoutTest, DupCountIsTestedInFull) {
     enter_tiny_code();
-    op2_type = CLASS_IMM;
-    op2_value = 0;
+    run_state.op2_type = CLASS_IMM;
+    run_state.op2_value = 0;
     for (int64_t count : {int64_t{0x200001}, int64_t{0x100000000LL}, int64_t{0x100000001LL}, int64_t{-1}}) {
-        op1_value = count;
+        run_state.op1_value = count;
         dispatch_directive(DIR_DUP);
     }
-    op1_value = 5;
-    op2_value = 0x100000000LL;
+    run_state.op1_value = 5;
+    run_state.op2_value = 0x100000000LL;
     dispatch_directive(DIR_DUP);
-    EXPECT_EQ(error_count, 5);
-    EXPECT_EQ(code_counter, 0x100u);
-    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(pass_state.error_count, 5);
+    EXPECT_EQ(pass_state.code_counter, 0x100u);
+    EXPECT_EQ(pass_state.code_length, 0u);
 }
 
 TEST_F(LayoutTest, DupReservesForQuestionMark) {
     enter_tiny_code();
-    memset(token_fields, 0, sizeof token_fields);
-    strcpy(token_fields[3], "?");
-    op1_value = 100;
-    op2_type = CLASS_IMM | CLASS_IMM8 | CLASS_SIMM8;
-    op2_value = 0;
+    memset(run_state.token_fields, 0, sizeof run_state.token_fields);
+    strcpy(run_state.token_fields[3], "?");
+    run_state.op1_value = 100;
+    run_state.op2_type = CLASS_IMM | CLASS_IMM8 | CLASS_SIMM8;
+    run_state.op2_value = 0;
     dispatch_directive(DIR_DUP);
-    EXPECT_EQ(code_counter, 0x164u);
-    EXPECT_EQ(dup_uninit_mark, 0x164u);
-    EXPECT_EQ(code_length, 0u);
+    EXPECT_EQ(pass_state.code_counter, 0x164u);
+    EXPECT_EQ(run_state.dup_uninit_mark, 0x164u);
+    EXPECT_EQ(pass_state.code_length, 0u);
 }
 
 TEST_F(LayoutTest, DupZeroCountIsADiagnostic) {
     enter_tiny_code();
-    op1_value = 0;
-    op2_type = CLASS_IMM;
-    op2_value = 5;
+    run_state.op1_value = 0;
+    run_state.op2_type = CLASS_IMM;
+    run_state.op2_value = 5;
     dispatch_directive(DIR_DUP);
-    EXPECT_EQ(error_count, 0);
-    EXPECT_EQ(diagnostic_count, 1);
-    EXPECT_EQ(code_counter, 0x100u);
+    EXPECT_EQ(pass_state.error_count, 0);
+    EXPECT_EQ(pass_state.diagnostic_count, 1);
+    EXPECT_EQ(pass_state.code_counter, 0x100u);
 }
 
 // ---- directives that evaluate their operand again ----
@@ -278,8 +279,8 @@ class OperandDirectiveTest : public OperandFixture {
 protected:
     void SetUp() override {
         OperandFixture::SetUp();
-        current_pass = 255;
-        segment_state = SEG_MODEL_GIVEN | SEG_CODE_ACTIVE;
+        run_state.current_pass = 255;
+        pass_state.segment_state = SEG_MODEL_GIVEN | SEG_CODE_ACTIVE;
     }
 };
 
@@ -292,12 +293,12 @@ TEST_F(OperandDirectiveTest, StackSizes) {
     const Case cases[] = {{"100", 100, false}, {"101", 104, false}, {"", 256, false},       {"63", 256, true},
                           {"0FFFCh", 0xFFFC, false}, {"0FFFDh", 256, true}, {"10000h", 256, true}};
     for (const Case& c : cases) {
-        stack_size = 256;
-        error_count = 0;
+        object_state.stack_size = 256;
+        pass_state.error_count = 0;
         set_fields({"", ".STACK", c.operand});
         dispatch_directive(DIR_STACK);
-        EXPECT_EQ(stack_size, c.size) << c.operand;
-        EXPECT_EQ(error_count, c.refused ? 1 : 0) << c.operand;
+        EXPECT_EQ(object_state.stack_size, c.size) << c.operand;
+        EXPECT_EQ(pass_state.error_count, c.refused ? 1 : 0) << c.operand;
     }
 }
 
@@ -310,12 +311,12 @@ TEST_F(OperandDirectiveTest, ExitStubs) {
                           {"1", {0xB8, 0x01, 0x4C, 0xCD, 0x21}},
                           {"-1", {0xB8, 0xFF, 0x4C, 0xCD, 0x21}}};
     for (const Case& c : cases) {
-        code_length = 0;
-        code_counter = 0x100;
+        pass_state.code_length = 0;
+        pass_state.code_counter = 0x100;
         set_fields({"", ".EXIT", c.operand});
         dispatch_directive(DIR_EXIT);
-        EXPECT_EQ(std::vector<uint8_t>(code_buffer, code_buffer + code_length), c.bytes) << c.operand;
-        EXPECT_EQ(code_counter, 0x100 + c.bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(run_state.code_buffer, run_state.code_buffer + pass_state.code_length), c.bytes) << c.operand;
+        EXPECT_EQ(pass_state.code_counter, 0x100 + c.bytes.size());
     }
 }
 

@@ -12,17 +12,17 @@ namespace {
 class SourceTest : public AssemblerTest {
 protected:
     void TearDown() override {
-        if (include_stack[0].file) fclose(include_stack[0].file);
-        include_stack[0].file = nullptr;
+        run_state.include_stack[0].text = nullptr;
         AssemblerTest::TearDown();
     }
     void open_text(const std::string& text) {
-        FILE* f = tmpfile();
-        fwrite(text.data(), 1, text.size(), f);
-        rewind(f);
-        include_stack[0].file = f;
-        include_stack[0].line = 0;
+        body = text;
+        run_state.include_stack[0].text = body.data();
+        run_state.include_stack[0].size = body.size();
+        run_state.include_stack[0].next = 0;
+        run_state.include_stack[0].line = 0;
     }
+    std::string body;
     struct Line {
         std::string text;
         int number;
@@ -31,12 +31,12 @@ protected:
     std::vector<Line> read_all(const std::string& text) {
         open_text(text);
         std::vector<Line> lines;
-        while (read_source_line() >= 0) lines.push_back({line_text, include_stack[0].line});
+        while (read_source_line() >= 0) lines.push_back({run_state.line_text, run_state.include_stack[0].line});
         return lines;
     }
     // Runs one conditional directive line; true when it was one.
     bool directive(const char* line) {
-        snprintf(line_text, sizeof line_text, "%s", line);
+        snprintf(run_state.line_text, sizeof run_state.line_text, "%s", line);
         tokenize_line(true);
         return process_conditional();
     }
@@ -60,41 +60,52 @@ TEST_F(SourceTest, SplitsPhysicalLinesLongerThanTheBuffer) {
     EXPECT_EQ(lines[0].text.size(), 4095u);
     EXPECT_EQ(lines[1].text.size(), 905u);
     EXPECT_EQ(lines[1].number, 2);
-    EXPECT_EQ(symbol_table[SLOT_LINE].value, 2);
-    EXPECT_EQ(symbol_table[SLOT_PCT_LINE].value, 2);
+    EXPECT_EQ(symbol_state.symbol_table[SLOT_LINE].value, 2);
+    EXPECT_EQ(symbol_state.symbol_table[SLOT_PCT_LINE].value, 2);
+}
+
+// A line of exactly the buffer's length ends there: its line end is read
+// as an empty line of its own, which counts. A CR inside a line is dropped.
+TEST_F(SourceTest, LinesAtTheBufferLength) {
+    using L = std::vector<Line>;
+    const std::string full(4095, 'x'), short_one(4094, 'y');
+    EXPECT_EQ(read_all(full + "\nnext\n"), (L{{full, 1}, {"next", 3}}));
+    EXPECT_EQ(read_all(short_one + "\nnext\n"), (L{{short_one, 1}, {"next", 2}}));
+    EXPECT_EQ(read_all(short_one + "\r\r\nnext"), (L{{short_one, 1}, {"next", 2}}));
+    EXPECT_EQ(read_all("a\rb\n"), (L{{"ab", 1}}));
 }
 
 TEST_F(SourceTest, EmptyLinesGiveAddressLinesInTheFinalPassListing) {
-    list_file = tmpfile();
-    listing_requested = true;
-    current_pass = 255;
-    code_counter = 0x123;
+    run_state.list_file = tmpfile();
+    run_options.listing_requested = true;
+    run_state.current_pass = 255;
+    pass_state.code_counter = 0x123;
     read_all("\n\nx\n");
-    EXPECT_EQ(contents(list_file), "\n0123   \n0123   ");
+    EXPECT_EQ(contents(run_state.list_file), "\n0123   \n0123   ");
 }
 
 TEST_F(SourceTest, CommentBlocksEndAtTheLineHoldingTheDelimiter) {
     open_text("text * still\nx\n*\nafter\n");
-    strcpy(line_text, "COMMENT * opening line holds * too");
+    strcpy(run_state.line_text, "COMMENT * opening line holds * too");
     tokenize_line(true);
     EXPECT_TRUE(skip_comment_block());
-    EXPECT_STREQ(line_text, "text * still");
+    EXPECT_STREQ(run_state.line_text, "text * still");
     open_text("no delimiter\n");
-    strcpy(line_text, " COMMENT");
+    strcpy(run_state.line_text, " COMMENT");
     tokenize_line(true);
     EXPECT_FALSE(skip_comment_block());
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 // A letter delimiter is the upper-case letter of the tokenized line; the
 // closing line is searched whole, however long.
 TEST_F(SourceTest, CommentDelimiterIsSearchedAsTokenizedInTheWholeLine) {
     open_text("lower x does not close\n" + std::string(290, '-') + "X rest\nafter\n");
-    strcpy(line_text, " COMMENT x");
+    strcpy(run_state.line_text, " COMMENT x");
     tokenize_line(true);
     EXPECT_TRUE(skip_comment_block());
-    EXPECT_EQ(include_stack[0].line, 2);
-    EXPECT_EQ(strlen(line_text), 296u);
+    EXPECT_EQ(run_state.include_stack[0].line, 2);
+    EXPECT_EQ(strlen(run_state.line_text), 296u);
 }
 
 TEST_F(SourceTest, ElseTogglesAndEndifCloses) {
@@ -106,7 +117,7 @@ TEST_F(SourceTest, ElseTogglesAndEndifCloses) {
     EXPECT_TRUE(directive(".ELSE"));
     EXPECT_TRUE(conditional_level_on());
     EXPECT_TRUE(directive(".ENDIF"));
-    EXPECT_EQ(cond_depth, 0);
+    EXPECT_EQ(pass_state.cond_depth, 0);
 
     EXPECT_TRUE(directive(".IFDEF NOTHING"));
     EXPECT_TRUE(directive(".ELSE"));
@@ -140,11 +151,11 @@ TEST_F(SourceTest, ValueConditionsCompareAsTheirDirectiveSays) {
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(directive(c.line)) << c.line;
-        EXPECT_EQ(cond_depth, 1) << c.line;
+        EXPECT_EQ(pass_state.cond_depth, 1) << c.line;
         EXPECT_EQ(conditional_level_on(), c.on) << c.line;
         directive(".ENDIF");
     }
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 TEST_F(SourceTest, IfdefSeesOnlyTextEquates) {
@@ -164,22 +175,22 @@ TEST_F(SourceTest, IfdefSeesOnlyTextEquates) {
 
 TEST_F(SourceTest, NestingBeyondTheStackIsRefusedAndUnmatchedLinesIgnored) {
     define_predefined_equate("_QVASM_", "1");
-    current_pass = 255;
+    run_state.current_pass = 255;
     EXPECT_TRUE(directive(".ENDIF"));
     EXPECT_TRUE(directive(".ELSE"));
-    EXPECT_EQ(error_count, 2);
-    EXPECT_EQ(cond_stack[0], 1);
+    EXPECT_EQ(pass_state.error_count, 2);
+    EXPECT_EQ(pass_state.cond_stack[0], 1);
     for (int i = 0; i < MAX_COND_DEPTH; ++i) directive(".IFDEF NOTHING");
-    EXPECT_EQ(cond_depth, MAX_COND_DEPTH);
-    cond_stack[MAX_COND_DEPTH] = 1;  // let the next report through
+    EXPECT_EQ(pass_state.cond_depth, MAX_COND_DEPTH);
+    pass_state.cond_stack[MAX_COND_DEPTH] = 1;  // let the next report through
     EXPECT_TRUE(directive(".IFDEF _QVASM_"));
-    EXPECT_EQ(cond_depth, MAX_COND_DEPTH);
-    EXPECT_EQ(error_count, 3);
+    EXPECT_EQ(pass_state.cond_depth, MAX_COND_DEPTH);
+    EXPECT_EQ(pass_state.error_count, 3);
     // The refused level's .ENDIF closes nothing that is open.
     directive(".ENDIF");
-    EXPECT_EQ(cond_depth, MAX_COND_DEPTH);
+    EXPECT_EQ(pass_state.cond_depth, MAX_COND_DEPTH);
     directive(".ENDIF");
-    EXPECT_EQ(cond_depth, MAX_COND_DEPTH - 1);
+    EXPECT_EQ(pass_state.cond_depth, MAX_COND_DEPTH - 1);
 }
 
 }  // namespace

@@ -16,58 +16,58 @@ protected:
     // Runs the statement in the token fields as the driver does; returns the
     // advance of the location counter.
     static uint32_t run_statement() {
-        uint32_t before = *current_counter;
-        code_length = 0;
+        uint32_t before = *pass_switches.current_counter;
+        pass_state.code_length = 0;
         assemble_statement();
         emit_trailing_immediate();
-        return *current_counter - before;
+        return *pass_switches.current_counter - before;
     }
 };
 
 TEST_F(StatementTest, RefusedStatementEmitsNothingInEitherPass) {
     // IMUL with an immediate needs the 286; at the 8086 level neither the
     // opcode nor the third operand may appear.
-    cpu_mask = 0x0001;
+    pass_switches.cpu_mask = 0x0001;
     for (uint8_t pass : {uint8_t{1}, uint8_t{255}}) {
-        current_pass = pass;
+        run_state.current_pass = pass;
         set_fields({"", "IMUL", "AX", "BX", "5"});
         EXPECT_EQ(run_statement(), 0u) << "pass " << int(pass);
-        EXPECT_EQ(code_length, 0u);
+        EXPECT_EQ(pass_state.code_length, 0u);
     }
     EXPECT_TRUE(reported("error 7Eh"));
 }
 
 TEST_F(StatementTest, ThirdOperandWidensImulAfterPrefixes) {
     final_pass();
-    pmode = true;
+    pass_switches.pmode = true;
     set_fields({"", "IMUL", "AX", "ES:[BX]", "1000"});
     EXPECT_EQ(run_statement(), 7u);
-    ASSERT_EQ(code_length, 7u);
+    ASSERT_EQ(pass_state.code_length, 7u);
     const uint8_t expected[] = {0x26, 0x67, 0x66, 0x69, 0x07, 0xE8, 0x03};
-    EXPECT_EQ(0, memcmp(code_buffer, expected, sizeof expected));
+    EXPECT_EQ(0, memcmp(run_state.code_buffer, expected, sizeof expected));
 }
 
 TEST_F(StatementTest, SizeThatDiffersBetweenThePassesIsAnInternalError) {
     // .POPADBUG is a mode of its pass; switched on only for the final pass,
     // POPAD grows by its NOP with every input of the statement unchanged.
-    current_pass = 1;
+    run_state.current_pass = 1;
     set_fields({"", "POPAD"});
     EXPECT_EQ(run_statement(), 2u);
     final_pass();
-    popad_workaround = true;
+    pass_switches.popad_workaround = true;
     set_fields({"", "POPAD"});
     EXPECT_EQ(run_statement(), 3u);
     EXPECT_TRUE(reported("error 99h"));
 }
 
 TEST_F(StatementTest, SameSizeInBothPassesIsNoError) {
-    current_pass = 1;
+    run_state.current_pass = 1;
     set_fields({"", "MOV", "AX", "[BX+SI+5]"});
     EXPECT_EQ(run_statement(), 3u);
     final_pass();
     set_fields({"", "MOV", "AX", "[BX+SI+5]"});
     EXPECT_EQ(run_statement(), 3u);
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 }  // namespace

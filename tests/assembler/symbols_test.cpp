@@ -4,21 +4,25 @@
 #include <string>
 
 #include "assembler_fixture.h"
+#include "driver.h"
+#include "keywords.h"
 
 namespace {
 
 class SymbolsTest : public AssemblerTest {
 protected:
     void set_fields(const char* label, const char* mnemonic, const char* op1 = "", const char* op2 = "") {
-        for (auto& f : token_fields) f[0] = '\0';
-        strcpy(token_fields[0], label);
-        strcpy(token_fields[1], mnemonic);
-        strcpy(token_fields[2], op1);
-        strcpy(token_fields[3], op2);
+        for (auto& f : run_state.token_fields) f[0] = '\0';
+        strcpy(run_state.token_fields[0], label);
+        strcpy(run_state.token_fields[1], mnemonic);
+        strcpy(run_state.token_fields[2], op1);
+        strcpy(run_state.token_fields[3], op2);
+        run_state.token_fields_used = TOKEN_FIELD_COUNT;
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f) recode_token_field(f);
     }
     std::string equate(const char* name) {
         int slot = lookup_symbol_slot(name);
-        if (slot < 0 || !(symbol_table[slot].attr & ATTR_EQU)) return "<none>";
+        if (slot < 0 || !(symbol_state.symbol_table[slot].attr & ATTR_EQU)) return "<none>";
         return symbol_equate_text(slot);
     }
 };
@@ -37,72 +41,72 @@ TEST_F(SymbolsTest, PredefinedRowsHaveUniqueShortNamesInTheirSlots) {
                    {35, "DR7"}, {36, "[SI]"}, {47, "[ESP]"}, {48, "ES"},    {53, "GS"},
                    {54, "NEAR"}, {59, "_VER"}, {60, "ST"},   {68, "ST(7)"}, {SLOT_LINE, "_LINE"},
                    {SLOT_PASS, "%PASS"}, {SLOT_PCT_DAY, "%DAY"}};
-    for (const auto& a : anchors) EXPECT_STREQ(symbol_table[a.slot].name, a.name);
-    EXPECT_EQ(symbol_table[0].type, 0x1Au);
-    EXPECT_EQ(symbol_table[17].type, 0x4014u);  // CL
-    EXPECT_EQ(symbol_table[32].reg_field, 0x30);  // DR4 carries DR6's field
-    EXPECT_EQ(name_pool_end - name_pool_next, NAME_POOL_SIZE - (name_pool_next - name_pool));
+    for (const auto& a : anchors) EXPECT_STREQ(symbol_state.symbol_table[a.slot].name, a.name);
+    EXPECT_EQ(symbol_state.symbol_table[0].type, 0x1Au);
+    EXPECT_EQ(symbol_state.symbol_table[17].type, 0x4014u);  // CL
+    EXPECT_EQ(symbol_state.symbol_table[32].reg_field, 0x30);  // DR4 carries DR6's field
+    EXPECT_EQ(symbol_state.name_pool_end - symbol_state.name_pool_next, NAME_POOL_SIZE - (symbol_state.name_pool_next - symbol_state.name_pool));
 }
 
 TEST_F(SymbolsTest, DefinesLabelsAndRefusesDuplicates) {
     set_fields("START", "NOP");
     define_symbol("START", 0x10105);
     ASSERT_TRUE(find_symbol("START"));
-    EXPECT_EQ(symbol_table[found_symbol].value, 0x10105);
-    EXPECT_EQ(symbol_table[found_symbol].type, CLASS_MEM);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].value, 0x10105);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].type, CLASS_MEM);
 
     set_fields("P", "PROC", "FAR");
     define_symbol("P", 0x100);
     ASSERT_TRUE(find_symbol("P"));
-    EXPECT_EQ(symbol_table[found_symbol].type, CLASS_FAR | CLASS_MEM);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].type, CLASS_FAR | CLASS_MEM);
 
-    int count = symbol_count;
+    int count = symbol_state.symbol_count;
     define_symbol("AX", 0);
     define_symbol("START", 0);
     define_predefined_equate("E", "1");
     define_symbol("E", 0);  // a text equate's name is taken too
-    EXPECT_EQ(symbol_count, count + 1);
-    EXPECT_EQ(error_count, 3);  // AX, START and E
+    EXPECT_EQ(symbol_state.symbol_count, count + 1);
+    EXPECT_EQ(pass_state.error_count, 3);  // AX, START and E
 }
 
 TEST_F(SymbolsTest, FindsNoTextEquatesAndChecksProcessorLevels) {
     define_predefined_equate("X", "5");
     EXPECT_FALSE(find_symbol("X"));
     EXPECT_FALSE(find_symbol("EAX"));
-    EXPECT_EQ(error_count, 0);  // reported in the final pass only
-    current_pass = 255;
+    EXPECT_EQ(pass_state.error_count, 0);  // reported in the final pass only
+    run_state.current_pass = 255;
     EXPECT_FALSE(find_symbol("EAX"));
     EXPECT_FALSE(find_symbol("CR0"));
-    EXPECT_EQ(error_count, 2);
-    cpu_mask = 0x3F;  // up to 386P
+    EXPECT_EQ(pass_state.error_count, 2);
+    pass_switches.cpu_mask = 0x3F;  // up to 386P
     EXPECT_TRUE(find_symbol("EAX"));
     EXPECT_TRUE(find_symbol("DR4"));
-    EXPECT_EQ(symbol_table[found_symbol].reg_field, 0x30);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].reg_field, 0x30);
 }
 
 TEST_F(SymbolsTest, RecordsEachReferencingLineOnceUpToFifty) {
-    listing_requested = true;
+    run_options.listing_requested = true;
     define_symbol("L", 0);
     const int lines[] = {5, 5, 7, 5};
     for (int line : lines) {
-        include_stack[0].line = line;
+        run_state.include_stack[0].line = line;
         find_symbol("L");
     }
-    SymbolEntry& s = symbol_table[symbol_count - 1];
+    SymbolEntry& s = symbol_state.symbol_table[symbol_state.symbol_count - 1];
     ASSERT_EQ(s.xref_count, 2);
     EXPECT_EQ(s.xref_lines[0], 5);
     EXPECT_EQ(s.xref_lines[1], 7);
     for (int line = 10; line < 70; ++line) {
-        include_stack[0].line = line;
+        run_state.include_stack[0].line = line;
         find_symbol("L");
     }
     EXPECT_EQ(s.xref_count, XREF_SLOTS);
     EXPECT_EQ(s.xref_lines[XREF_SLOTS - 1], 57);
 
-    listing_requested = false;
+    run_options.listing_requested = false;
     define_symbol("M", 0);
     find_symbol("M");
-    EXPECT_EQ(symbol_table[symbol_count - 1].xref_count, 0);
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.symbol_count - 1].xref_count, 0);
 }
 
 TEST_F(SymbolsTest, EquJoinsOperandsAndNeedsALabel) {
@@ -116,7 +120,7 @@ TEST_F(SymbolsTest, EquJoinsOperandsAndNeedsALabel) {
     EXPECT_EQ(equate("Z"), "0");
     set_fields("", "EQU", "1");
     define_text_equate();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 TEST_F(SymbolsTest, EnumValuesFollowTheirBase) {
@@ -138,31 +142,31 @@ TEST_F(SymbolsTest, EnumValuesFollowTheirBase) {
         set_fields("", ".ENUM", c.field);
         EXPECT_TRUE(define_enum_constants());
         EXPECT_EQ(equate(c.name), c.text) << c.field;
-        EXPECT_EQ(error_count, c.errors) << c.field;
+        EXPECT_EQ(pass_state.error_count, c.errors) << c.field;
     }
 }
 
 TEST_F(SymbolsTest, EnumCountsOnAndWrapsAt32Bits) {
     set_fields("", ".ENUM", "RED", "GREEN");
-    strcpy(token_fields[4], "BLUE=10");
-    strcpy(token_fields[5], "GRAY");
-    strcpy(token_fields[6], "GRAY");
-    strcpy(token_fields[7], "TOP=2147483647");
-    strcpy(token_fields[8], "WRAPPED");
+    strcpy(run_state.token_fields[4], "BLUE=10");
+    strcpy(run_state.token_fields[5], "GRAY");
+    strcpy(run_state.token_fields[6], "GRAY");
+    strcpy(run_state.token_fields[7], "TOP=2147483647");
+    strcpy(run_state.token_fields[8], "WRAPPED");
     define_enum_constants();
     EXPECT_EQ(equate("RED"), "0");
     EXPECT_EQ(equate("GREEN"), "1");
     EXPECT_EQ(equate("BLUE"), "10");
     EXPECT_EQ(equate("GRAY"), "11");  // the second GRAY is refused, the counter goes on
     EXPECT_EQ(equate("WRAPPED"), "-2147483648");
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 
     set_fields("", ".ENUM", "=5", "AFTER");
     define_enum_constants();  // an empty name is refused
     EXPECT_EQ(equate("AFTER"), "6");
-    EXPECT_EQ(error_count, 2);
+    EXPECT_EQ(pass_state.error_count, 2);
 
-    current_pass = 255;
+    run_state.current_pass = 255;
     set_fields("", ".ENUM", "LATE");
     EXPECT_TRUE(define_enum_constants());
     EXPECT_EQ(equate("LATE"), "<none>");
@@ -171,23 +175,23 @@ TEST_F(SymbolsTest, EnumCountsOnAndWrapsAt32Bits) {
 TEST_F(SymbolsTest, ExternalsNeedAModelAndAreRecordedInTheSmallModel) {
     set_fields("", ".EXTERNAL", "PRINT");
     EXPECT_TRUE(declare_externals());
-    EXPECT_FALSE(externals_used);
-    segment_state = 0x10;
-    memory_model = 1;
+    EXPECT_FALSE(symbol_state.externals_used);
+    pass_state.segment_state = 0x10;
+    object_state.memory_model = 1;
     EXPECT_TRUE(declare_externals());
-    EXPECT_TRUE(externals_used);
+    EXPECT_TRUE(symbol_state.externals_used);
     ASSERT_TRUE(find_symbol("PRINT"));
-    EXPECT_EQ(symbol_table[found_symbol].attr, ATTR_EXTERNAL);
-    EXPECT_EQ(external_count, 1);
-    EXPECT_STREQ(external_list[0], "PRINT");
+    EXPECT_EQ(symbol_state.symbol_table[symbol_state.found_symbol].attr, ATTR_EXTERNAL);
+    EXPECT_EQ(symbol_state.external_count, 1);
+    EXPECT_STREQ(symbol_state.external_list[0], "PRINT");
     set_fields("", ".EXTERNAL", std::string(65, 'N').c_str());
     declare_externals();
-    EXPECT_EQ(external_count, 1);
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(symbol_state.external_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     set_fields("", ".EXTERNAL");
-    current_pass = 255;
+    run_state.current_pass = 255;
     declare_externals();
-    EXPECT_EQ(error_count, 2);
+    EXPECT_EQ(pass_state.error_count, 2);
 }
 
 TEST_F(SymbolsTest, ReportsTheFirstPhaseErrorOnly) {
@@ -195,44 +199,44 @@ TEST_F(SymbolsTest, ReportsTheFirstPhaseErrorOnly) {
     define_symbol("L1", 0x105);
     set_fields("L2", "NOP");
     define_symbol("L2", 0x200);
-    current_pass = 255;
-    code_counter = 0x105;
+    run_state.current_pass = 255;
+    pass_state.code_counter = 0x105;
     set_fields("L1", "NOP");
     check_phase_error();
-    EXPECT_EQ(error_count, 0);
-    code_counter = 0x10105;  // the same label outside .PMODE: low 16 bits compared
+    EXPECT_EQ(pass_state.error_count, 0);
+    pass_state.code_counter = 0x10105;  // the same label outside .PMODE: low 16 bits compared
     check_phase_error();
-    EXPECT_EQ(error_count, 0);
-    code_counter = 0x107;
+    EXPECT_EQ(pass_state.error_count, 0);
+    pass_state.code_counter = 0x107;
     testing::internal::CaptureStdout();
     check_phase_error();
     std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("Phase error between passes (2)"), std::string::npos) << out;
     set_fields("L2", "NOP");
     check_phase_error();
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 }
 
 TEST_F(SymbolsTest, TheLastNameThatFitsIsAccepted) {
-    name_pool_next = name_pool_end - 4;
+    symbol_state.name_pool_next = symbol_state.name_pool_end - 4;
     define_symbol("ABC", 0);
-    EXPECT_EQ(name_pool_next, name_pool_end);
+    EXPECT_EQ(symbol_state.name_pool_next, symbol_state.name_pool_end);
     EXPECT_TRUE(find_symbol("ABC"));
 }
 
 TEST_F(SymbolsTest, IndexAgreesWithTheSlotsAfterATakenBackSlot) {
     define_symbol("S1", 0);
     // STRUCT takes back the last slot and its name.
-    --symbol_count;
-    name_pool_next = symbol_table[symbol_count].name;
+    --symbol_state.symbol_count;
+    symbol_state.name_pool_next = symbol_state.symbol_table[symbol_state.symbol_count].name;
     EXPECT_FALSE(find_symbol("S1"));
     define_symbol("S2", 0);
     EXPECT_FALSE(find_symbol("S1"));
     EXPECT_TRUE(find_symbol("S2"));
     define_symbol("S1", 0);
     EXPECT_TRUE(find_symbol("S1"));
-    EXPECT_EQ(error_count, 0);
+    EXPECT_EQ(pass_state.error_count, 0);
 }
 
 }  // namespace

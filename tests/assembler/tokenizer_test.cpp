@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembler_fixture.h"
+#include "keywords.h"
 #include "optimizer.h"
 #include "tokenizer.h"
 
@@ -15,13 +16,13 @@ class TokenizerTest : public AssemblerTest {
 protected:
     // Tokenizes `line`; the fields up to the last non-empty one.
     Fields tokenize(const char* line, bool fold = true) {
-        snprintf(line_text, sizeof line_text, "%s", line);
+        snprintf(run_state.line_text, sizeof run_state.line_text, "%s", line);
         tokenize_line(fold);
         Fields out;
         int last = -1;
         for (int i = 0; i < TOKEN_FIELD_COUNT; ++i)
-            if (token_fields[i][0]) last = i;
-        for (int i = 0; i <= last; ++i) out.push_back(token_fields[i]);
+            if (run_state.token_fields[i][0]) last = i;
+        for (int i = 0; i <= last; ++i) out.push_back(run_state.token_fields[i]);
         return out;
     }
 };
@@ -77,41 +78,41 @@ TEST_F(TokenizerTest, FoldsSizeAndDistanceKeywords) {
     EXPECT_EQ(tokenize(" MOV BYTE [BX],1", false), (Fields{"", "MOV", "BYTE", "[BX]", "1"}));
 
     tokenize(" JZ SHORT L1");
-    EXPECT_STREQ(token_fields[1], "JZ");
-    EXPECT_TRUE(short_jump_requested);
+    EXPECT_STREQ(run_state.token_fields[1], "JZ");
+    EXPECT_TRUE(line_state.short_jump_requested);
 }
 
 TEST_F(TokenizerTest, NamesGeneratedAndAnonymousLabels) {
     EXPECT_EQ(tokenize("@LABEL NOP")[0], "QV0000");
     EXPECT_EQ(tokenize("@LABEL NOP")[0], "QV0001");
-    EXPECT_STREQ(last_generated_label, "QV0001");
+    EXPECT_STREQ(pass_switches.last_generated_label, "QV0001");
     EXPECT_EQ(tokenize("@@:")[0], "_QV00000000");
     EXPECT_EQ(tokenize("@@: NOP")[0], "_QV00000001");
     EXPECT_EQ(tokenize(" JMP @B")[2], "_QV00000001");
     EXPECT_EQ(tokenize(" JMP @F")[2], "_QV00000002");
-    EXPECT_EQ(forward_label_pending, 2);
+    EXPECT_EQ(pass_state.forward_label_pending, 2);
     EXPECT_EQ(tokenize("@@:")[0], "_QV00000002");
     // Indented, "@@:" is an ordinary label.
     EXPECT_EQ(tokenize("  @@: NOP")[0], "@@");
 }
 
 TEST_F(TokenizerTest, GeneratedLabelNamesPastQV9999StayWhole) {
-    generated_label_count = 10000;
+    pass_state.generated_label_count = 10000;
     EXPECT_EQ(tokenize("@LABEL")[0], "QV10000");
-    EXPECT_STREQ(last_generated_label, "QV10000");
-    generated_label_count = 65535;
+    EXPECT_STREQ(pass_switches.last_generated_label, "QV10000");
+    pass_state.generated_label_count = 65535;
     EXPECT_EQ(tokenize("@LABEL")[0], "QV65535");
-    EXPECT_STREQ(last_generated_label, "QV65535");
+    EXPECT_STREQ(pass_switches.last_generated_label, "QV65535");
 }
 
 TEST_F(TokenizerTest, BackwardLabelWithoutAnyLabelIsRefusedInTheFinalPass) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     EXPECT_EQ(tokenize(" JMP @B")[2], "@B");
-    EXPECT_EQ(error_count, 1);
-    current_pass = 1;
-    anon_label_count = 1;  // an "@@:" before the last PROC
+    EXPECT_EQ(pass_state.error_count, 1);
+    run_state.current_pass = 1;
+    pass_state.anon_label_count = 1;  // an "@@:" before the last PROC
     EXPECT_EQ(tokenize(" JMP @B")[2], "@B");
-    EXPECT_EQ(error_count, 2);
+    EXPECT_EQ(pass_state.error_count, 2);
 }
 
 TEST_F(TokenizerTest, SubstitutesTextEquatesOnWholeNames) {
@@ -157,9 +158,9 @@ TEST_F(TokenizerTest, SubstitutesNamesThatAreNoPlainWords) {
 bool is_name_character(char c) { return isalnum((unsigned char)c) || c == '.' || c == '@' || c == '_'; }
 
 std::string substitute_by_rule(std::string field) {
-    for (int slot = PREDEFINED_COUNT; slot < symbol_count; ++slot) {
-        if (!(symbol_table[slot].attr & ATTR_EQU)) continue;
-        const std::string name = symbol_table[slot].name, text = symbol_equate_text(slot);
+    for (int slot = PREDEFINED_COUNT; slot < symbol_state.symbol_count; ++slot) {
+        if (!(symbol_state.symbol_table[slot].attr & ATTR_EQU)) continue;
+        const std::string name = symbol_state.symbol_table[slot].name, text = symbol_equate_text(slot);
         for (size_t i = 0; i + name.size() <= field.size();) {
             bool whole = (i == 0 || !is_name_character(field[i - 1])) &&
                          (i + name.size() == field.size() || !is_name_character(field[i + name.size()]));
@@ -207,17 +208,17 @@ TEST_F(TokenizerTest, SubstitutionAgreesWithThePlainRule) {
         for (int round = 0; round < 60; ++round) {
             std::string line = next(2) ? " " : "";
             for (uint32_t i = 0, n = next(60); i < n; ++i) line += alphabet[next(sizeof alphabet - 1)];
-            snprintf(line_text, sizeof line_text, "%s", line.c_str());
-            bool refused = !tokenize_line(true) && error_count > 0;  // 61h
+            snprintf(run_state.line_text, sizeof run_state.line_text, "%s", line.c_str());
+            bool refused = !tokenize_line(true) && pass_state.error_count > 0;  // 61h
             Fields got = tokenize(line.c_str());
             // The fields as they stand before substitution: the same line
             // with every equate hidden.
             std::vector<uint16_t> hidden;
-            for (int s = PREDEFINED_COUNT; s < symbol_count; ++s)
-                if (symbol_table[s].attr & ATTR_EQU) hidden.push_back((uint16_t)s), symbol_table[s].attr &= ~ATTR_EQU;
+            for (int s = PREDEFINED_COUNT; s < symbol_state.symbol_count; ++s)
+                if (symbol_state.symbol_table[s].attr & ATTR_EQU) hidden.push_back((uint16_t)s), symbol_state.symbol_table[s].attr &= ~ATTR_EQU;
             Fields expected = tokenize(line.c_str());
-            for (uint16_t s : hidden) symbol_table[s].attr |= ATTR_EQU;
-            equate_slots_valid = false;  // the list of equates was made while they were hidden
+            for (uint16_t s : hidden) symbol_state.symbol_table[s].attr |= ATTR_EQU;
+            symbol_indexes.equate_slots_valid = false;  // the list of equates was made while they were hidden
             bool too_long = false;
             for (size_t f = 1; f < expected.size(); ++f) {
                 if (!expected[f].empty() && expected[f][0] != '\'') expected[f] = substitute_by_rule(expected[f]);
@@ -227,38 +228,38 @@ TEST_F(TokenizerTest, SubstitutionAgreesWithThePlainRule) {
             if (!too_long) {
                 EXPECT_EQ(got, expected) << "table " << table << ": " << line;
             }
-            error_count = 0;
+            pass_state.error_count = 0;
         }
     }
 }
 
 TEST_F(TokenizerTest, RefusesOverlongFieldsAndTooManyFields) {
     std::string line = " DB " + std::string(1024, 'A');
-    snprintf(line_text, sizeof line_text, "%s", line.c_str());
+    snprintf(run_state.line_text, sizeof run_state.line_text, "%s", line.c_str());
     EXPECT_FALSE(tokenize_line(true));
-    EXPECT_EQ(error_count, 1);
+    EXPECT_EQ(pass_state.error_count, 1);
 
     line = " DB " + std::string(1023, 'A');
-    snprintf(line_text, sizeof line_text, "%s", line.c_str());
+    snprintf(run_state.line_text, sizeof run_state.line_text, "%s", line.c_str());
     EXPECT_TRUE(tokenize_line(true));
 
     define_predefined_equate("LONG", std::string(600, '9').c_str());
-    snprintf(line_text, sizeof line_text, " DB LONG+LONG");
+    snprintf(run_state.line_text, sizeof run_state.line_text, " DB LONG+LONG");
     EXPECT_FALSE(tokenize_line(true));
-    EXPECT_EQ(error_count, 2);
+    EXPECT_EQ(pass_state.error_count, 2);
 
-    current_pass = 255;
+    run_state.current_pass = 255;
     line = " DB";
     for (int i = 0; i < 127; ++i) line += " 1";
-    snprintf(line_text, sizeof line_text, "%s", line.c_str());
+    snprintf(run_state.line_text, sizeof run_state.line_text, "%s", line.c_str());
     EXPECT_FALSE(tokenize_line(true));  // field 128 would be needed
-    EXPECT_EQ(error_count, 3);
+    EXPECT_EQ(pass_state.error_count, 3);
 }
 
 TEST_F(TokenizerTest, LabelsAtBAndFAreUnreachable) {
-    current_pass = 255;
+    run_state.current_pass = 255;
     tokenize("@F: NOP");
-    EXPECT_EQ(diagnostic_count, 1);
+    EXPECT_EQ(pass_state.diagnostic_count, 1);
 }
 
 // The optimizer's rewrites need the literal reader; here only the forms that
@@ -266,10 +267,41 @@ TEST_F(TokenizerTest, LabelsAtBAndFAreUnreachable) {
 TEST_F(TokenizerTest, OptimizerLeavesOtherFormsAlone) {
     tokenize(" MOV AL,0");
     optimize_line();
-    EXPECT_STREQ(token_fields[1], "MOV");
+    EXPECT_STREQ(run_state.token_fields[1], "MOV");
     tokenize(" PUSH AX");
     optimize_line();
-    EXPECT_STREQ(token_fields[1], "PUSH");
+    EXPECT_STREQ(run_state.token_fields[1], "PUSH");
+}
+
+// Every field in use carries the code of its own text, whatever moved,
+// folded, substituted or rewrote it; the code table gives each keyword its
+// code and nothing else a code.
+TEST_F(TokenizerTest, FieldsCarryTheCodesOfTheirTexts) {
+    auto codes_agree = [](const char* line) {
+        for (int f = 0; f < TOKEN_FIELD_COUNT; ++f)
+            if (run_state.token_keywords[f] != keyword_code(run_state.token_fields[f])) {
+                ADD_FAILURE() << line << ": field " << f << " '" << run_state.token_fields[f] << "'";
+                return;
+            }
+    };
+    define_predefined_equate("K", "OFFSET");
+    define_predefined_equate("_E", "EQU");
+    const char* const lines[] = {
+        "X EQU 5",        " X EQU 5",        "LBL: ENDP",          " MOV AX,OFFSET LBL", " MOV AX,K LBL",
+        "Y _E 3",         " JMP SHORT X",    " MOV WORD [BX],LOW X", "COMMENT *",        " .END START",
+        "INCBIN 'A.BIN'", " DW %DATA,%CODE", "P PROC FAR",         " MOV AX,0",         " SUB BX,1",
+    };
+    for (const char* line : lines) {
+        tokenize(line);
+        codes_agree(line);
+        optimize_line();
+        codes_agree(line);
+    }
+    EXPECT_EQ(keyword_code("OFFSET"), Keyword::OFFSET);
+    EXPECT_EQ(keyword_code(".END"), Keyword::END);
+    EXPECT_EQ(keyword_code("%STACK"), Keyword::SEG_STACK);
+    for (const char* other : {"", "OFFSETS", "OFFSE", "offset", "END", ".ENDIF", "LOWX", "S", "%"})
+        EXPECT_EQ(keyword_code(other), Keyword::NONE) << other;
 }
 
 // Lines of arbitrary bytes drawn from the characters the rules act on, up to
@@ -284,13 +316,13 @@ TEST_F(TokenizerTest, ArbitraryLinesStayInBounds) {
         int len = (int)((seed = seed * 1103515245u + 12345u) >> 8) % (MAX_LINE_LENGTH + 1);
         for (int i = 0; i < len; ++i) {
             seed = seed * 1103515245u + 12345u;
-            line_text[i] = alphabet[(seed >> 16) % (sizeof alphabet - 1)];
+            run_state.line_text[i] = alphabet[(seed >> 16) % (sizeof alphabet - 1)];
         }
-        line_text[len] = '\0';
-        current_pass = round % 2 ? 255 : 1;
+        run_state.line_text[len] = '\0';
+        run_state.current_pass = round % 2 ? 255 : 1;
         tokenize_line(round % 3 != 0);
         for (int f = 0; f < TOKEN_FIELD_COUNT; ++f)
-            ASSERT_LT(strnlen(token_fields[f], TOKEN_FIELD_SIZE), (size_t)TOKEN_FIELD_SIZE);
+            ASSERT_LT(strnlen(run_state.token_fields[f], TOKEN_FIELD_SIZE), (size_t)TOKEN_FIELD_SIZE);
     }
 }
 

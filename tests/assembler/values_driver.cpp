@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver.h"
 #include "expression.h"
 #include "literals.h"
 #include "state.h"
@@ -45,16 +46,16 @@ void print_expression(const char* text) {
         return;
     }
     evaluate_paren_expression(text);
-    printf("%" PRId64 "\n", expr_value);
+    printf("%" PRId64 "\n", run_state.expr_value);
 }
 
 }  // namespace
 
 int main() {
     reset_assembler_state();
-    current_pass = 1;  // names not defined yet are 100h
+    run_state.current_pass = 1;  // names not defined yet are 100h
     // Error lines are not wanted here: the results say what failed.
-    cond_stack[0] = 0;
+    pass_state.cond_stack[0] = 0;
     static char line[8192];
     while (fgets(line, sizeof line, stdin) != nullptr) {
         line[strcspn(line, "\r\n")] = '\0';

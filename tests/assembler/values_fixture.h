@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 
+#include "driver.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -15,16 +16,16 @@ class ValuesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         reset_assembler_state();
-        symbol_table = static_cast<SymbolEntry*>(calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)));
-        name_pool = static_cast<char*>(calloc(NAME_POOL_SIZE, 1));
-        name_pool_next = name_pool;
-        name_pool_end = name_pool + NAME_POOL_SIZE;
+        symbol_state.symbol_table = static_cast<SymbolEntry*>(calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)));
+        symbol_state.name_pool = static_cast<char*>(calloc(NAME_POOL_SIZE, 1));
+        symbol_state.name_pool_next = symbol_state.name_pool;
+        symbol_state.name_pool_end = symbol_state.name_pool + NAME_POOL_SIZE;
         build_predefined_symbols();
-        current_pass = 255;
+        run_state.current_pass = 255;
     }
     void TearDown() override {
-        free(symbol_table);
-        free(name_pool);
+        free(symbol_state.symbol_table);
+        free(symbol_state.name_pool);
         reset_assembler_state();
     }
 

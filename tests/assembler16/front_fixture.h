@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "platform_memory.h"
 #include "state.h"
+#include "symbols.h"
 
 namespace qvasm16 {
 

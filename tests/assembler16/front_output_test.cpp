@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "console.h"
+#include "errors.h"
 #include "front_fixture.h"
 #include "messages.h"
 #include "output.h"

@@ -7,6 +7,7 @@
 #include "expressions.h"
 #include "front_fixture.h"
 #include "messages.h"
+#include "optimizer.h"
 #include "splitter.h"
 #include "symbols.h"
 

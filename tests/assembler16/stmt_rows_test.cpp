@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "encoder.h"
 #include "front_fixture.h"
 #include "mnemonic_table.h"
 #include "operands.h"

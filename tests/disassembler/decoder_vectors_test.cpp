@@ -176,9 +176,9 @@ TEST(DecoderVectors, ReachEveryMapRow) {
             }
             // The prefixed maps are tried in the order 66h, F3h, F2h until one has a form.
             bool chosen = false;
-            for (auto [present, map] : {std::pair{has66, two_byte_map_66},
-                                        std::pair{hasf3, two_byte_map_f3},
-                                        std::pair{hasf2, two_byte_map_f2}}) {
+            for (auto [present, map] : {std::pair{has66, two_byte_map_66.data()},
+                                        std::pair{hasf3, two_byte_map_f3.data()},
+                                        std::pair{hasf2, two_byte_map_f2.data()}}) {
                 if (!present || chosen)
                     continue;
                 reached.insert(&map[c]);
@@ -204,15 +204,15 @@ TEST(DecoderVectors, ReachEveryMapRow) {
             EXPECT_TRUE(reached.count(row)) << map << " row " << std::hex << r;
         }
     };
-    check(one_byte_map, 256, "one_byte_map", true);
-    check(two_byte_map, 256, "two_byte_map", false);
-    check(two_byte_map_66, 256, "two_byte_map_66", false);
-    check(two_byte_map_f3, 256, "two_byte_map_f3", false);
-    check(two_byte_map_f2, 256, "two_byte_map_f2", false);
+    check(one_byte_map.data(), 256, "one_byte_map", true);
+    check(two_byte_map.data(), 256, "two_byte_map", false);
+    check(two_byte_map_66.data(), 256, "two_byte_map_66", false);
+    check(two_byte_map_f3.data(), 256, "two_byte_map_f3", false);
+    check(two_byte_map_f2.data(), 256, "two_byte_map_f2", false);
     for (int g = 0; g < GROUP_COUNT; g++)
-        check(group_maps[g], 8, ("group " + std::to_string(g)).c_str(), false);
+        check(group_maps[g].data(), 8, ("group " + std::to_string(g)).c_str(), false);
     for (int e = 0; e < 8; e++) {
-        check(x87_memory_maps[e], 8, ("x87 memory " + std::to_string(e)).c_str(), false);
-        check(x87_register_maps[e], 64, ("x87 register " + std::to_string(e)).c_str(), false);
+        check(x87_memory_maps[e].data(), 8, ("x87 memory " + std::to_string(e)).c_str(), false);
+        check(x87_register_maps[e].data(), 64, ("x87 register " + std::to_string(e)).c_str(), false);
     }
 }

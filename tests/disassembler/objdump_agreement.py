@@ -17,7 +17,7 @@ KNOWN_DIFFERENCES (which says why the listing differs) or the check fails.
 
   objdump_agreement.py --qvdisasm BIN --objdump BIN [--verbose]
 """
-import argparse, multiprocessing, os, random, subprocess, sys, tempfile
+import argparse, multiprocessing, os, random, re, subprocess, sys, tempfile
 from collections import Counter
 
 SLOT = 16          # bytes per case
@@ -106,7 +106,7 @@ ALIASES = {
     "cmovc": "cmovb", "cmovnc": "cmovae", "cmovz": "cmove", "cmovnz": "cmovne",
     "cmovna": "cmovbe", "cmovnl": "cmovge",
     "fcmovc": "fcmovb", "fcmovna": "fcmovbe", "fcmovnc": "fcmovnb", "fcmova": "fcmovnbe",
-    "fldlpi": "fldpi", "fclex": "fnclex", "finit": "fninit", "fstenv": "fnstenv",
+    "fldlpi": "fldpi", "fstenv": "fnstenv",
     "fstcw": "fnstcw", "fsave": "fnsave", "fstsw": "fnstsw",
     "movsb": "movs", "movsw": "movs", "movsd_string": "movs", "cmpsb": "cmps",
     "cmpsw": "cmps", "cmpsd_string": "cmps", "stosb": "stos", "stosw": "stos",
@@ -134,7 +134,9 @@ def qv_mnemonic(text, raw):
     if not words:
         return ""
     name = words[-1]
-    if name in ("movsd", "cmpsd") and "\t" in text and text.split("\t", 1)[1] == "":
+    # the string forms have no operand but the segment override they may show
+    if name in ("movsd", "cmpsd") and "\t" in text and \
+            re.fullmatch(r"([a-z]s:)?", text.split("\t", 1)[1]):
         name += "_string"
     return ALIASES.get(name, name)
 

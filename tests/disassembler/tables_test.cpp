@@ -44,23 +44,23 @@ struct MapView {
 };
 
 static std::vector<MapView> all_maps() {
-    std::vector<MapView> maps = {{"one_byte", one_byte_map, 256},
-                                 {"0F", two_byte_map, 256},
-                                 {"66 0F", two_byte_map_66, 256},
-                                 {"F3 0F", two_byte_map_f3, 256},
-                                 {"F2 0F", two_byte_map_f2, 256}};
+    std::vector<MapView> maps = {{"one_byte", one_byte_map.data(), 256},
+                                 {"0F", two_byte_map.data(), 256},
+                                 {"66 0F", two_byte_map_66.data(), 256},
+                                 {"F3 0F", two_byte_map_f3.data(), 256},
+                                 {"F2 0F", two_byte_map_f2.data(), 256}};
     for (int g = 0; g < GROUP_COUNT; g++)
-        maps.push_back({"group", group_maps[g], 8});
+        maps.push_back({"group", group_maps[g].data(), 8});
     for (int e = 0; e < 8; e++) {
-        maps.push_back({"x87 memory", x87_memory_maps[e], 8});
-        maps.push_back({"x87 register", x87_register_maps[e], 64});
+        maps.push_back({"x87 memory", x87_memory_maps[e].data(), 8});
+        maps.push_back({"x87 register", x87_register_maps[e].data(), 64});
     }
     maps.push_back({"3dnow", &threednow_entry, 1});
     return maps;
 }
 
-// A row left out of a map's initializer would be zero: mnemonic 0 is "aaa",
-// which only one-byte 37h has.
+// A zero row (one written as {}; a row left out does not compile) would be
+// "aaa": mnemonic 0, which only one-byte 37h has.
 TEST(OpcodeMaps, NoRowIsLeftOut) {
     int aaa_rows = 0;
     for (const MapView& map : all_maps())
@@ -81,7 +81,8 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
             SCOPED_TRACE(std::string(map.name) + " row " + std::to_string(r));
             EXPECT_LT(row.mnemonic, uint32_t(MNEMONIC_COUNT));
             EXPECT_NE(row.mnemonic, uint32_t(M_DB));
-            EXPECT_EQ(row.flags & ~uint32_t(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE | SIZE_LETTER), 0u);
+            EXPECT_EQ(row.flags & ~uint32_t(TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE | SIZE_LETTER |
+                                            SOURCE_SIZE_WORD), 0u);
             int rm = 0, reg = 0;
             bool ended = false;
             for (const OperandSpec& o : row.operands) {
@@ -92,7 +93,7 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
                 EXPECT_FALSE(ended) << "operand after the end of the list";
                 rm += rm_forms.count(o.form);
                 reg += reg_forms.count(o.form);
-                EXPECT_LE(o.size, uint8_t(SIZE_DWORD_CRDR));
+                EXPECT_LE(o.size, uint8_t(SIZE_RV_MW));
             }
             EXPECT_LE(rm, 1);
             EXPECT_LE(reg, 1);
@@ -107,13 +108,9 @@ TEST(OpcodeMaps, RowsAreWellFormed) {
 TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
     std::set<const OpcodeEntry*> exceptions = {
         &one_byte_map[0x6B], &one_byte_map[0x9A], &one_byte_map[0xEA], &two_byte_map[0xC0],
-        &two_byte_map[0xC4], &two_byte_map[0xC5], &two_byte_map[0xE7], &two_byte_map_66[0xC0],
-        &two_byte_map_66[0xE6], &threednow_entry, &two_byte_map_66[0x7E],
-        &two_byte_map_66[0xC5], &two_byte_map_f3[0xC1], &two_byte_map_f3[0x2A],
-        &two_byte_map_f3[0x2C], &two_byte_map_f3[0x2D], &two_byte_map_f2[0x2A],
-        &two_byte_map_f2[0x2C], &two_byte_map_f2[0x2D], &two_byte_map_f3[0xD6],
-        &two_byte_map_f2[0xD6], &group_maps[GROUP_0F01][6], &group_maps[GROUP_0F00][2],
-        &group_maps[GROUP_0F00][3], &group_maps[GROUP_0F00][4], &group_maps[GROUP_0F00][5]};
+        &two_byte_map[0xC4], &two_byte_map[0xC5], &two_byte_map[0xE7],
+        &two_byte_map_66[0xE6], &threednow_entry, &two_byte_map_66[0xC5],
+        &two_byte_map_f3[0xD6], &two_byte_map_f2[0xD6]};
     for (const MapView& map : all_maps()) {
         for (int r = 0; r < map.count; r++) {
             const OpcodeEntry& row = map.rows[r];
@@ -122,13 +119,31 @@ TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
             uint32_t want = derived_flags(row.operands[0], row.operands[1], row.operands[2]);
             if (row.flags & SIZE_LETTER)
                 want |= SIZE_LETTER | TAKES_OPERAND_SIZE;
+            if (row.flags & SOURCE_SIZE_WORD)
+                want |= SOURCE_SIZE_WORD;
             EXPECT_EQ(row.flags, want) << map.name << " row " << r;
         }
     }
-    // The string rows, and only they, carry the size letter.
+    // The string rows, and only they, carry the size letter; they and XLAT,
+    // and only they, the implied memory X.
     std::set<int> string_rows = {0x6D, 0x6F, 0xA5, 0xA7, 0xAB, 0xAD, 0xAF};
-    for (int b = 0; b < 256; b++)
+    std::set<int> implied_memory = {0x6C, 0x6D, 0x6E, 0x6F, 0xA4, 0xA5, 0xA6, 0xA7,
+                                    0xAA, 0xAB, 0xAC, 0xAD, 0xAE, 0xAF, 0xD7};
+    for (int b = 0; b < 256; b++) {
         EXPECT_EQ((one_byte_map[b].flags & SIZE_LETTER) != 0, string_rows.count(b) == 1) << b;
+        EXPECT_EQ(one_byte_map[b].operands[0].form == FORM_X, implied_memory.count(b) == 1) << b;
+    }
+    // MOVSX and MOVZX, and only they, print the size of their source.
+    for (const MapView& map : all_maps()) {
+        for (int r = 0; r < map.count; r++) {
+            if (map.rows[r].flags & SOURCE_SIZE_WORD) {
+                EXPECT_TRUE(map.rows[r].mnemonic == M_MOVSX || map.rows[r].mnemonic == M_MOVZX)
+                    << map.name << " row " << r;
+            }
+        }
+    }
+    for (int c : {0xB6, 0xB7, 0xBE, 0xBF})
+        EXPECT_TRUE(two_byte_map[c].flags & SOURCE_SIZE_WORD) << c;
     // The exceptions themselves.
     EXPECT_EQ(one_byte_map[0x63].flags, TAKES_ADDRESS_SIZE);
     EXPECT_EQ(one_byte_map[0x6B].flags, TAKES_OPERAND_SIZE);
@@ -138,6 +153,14 @@ TEST(OpcodeMaps, FlagsFollowTheRuleButForTheExceptions) {
     EXPECT_EQ(two_byte_map[0xE7].flags, 0u);
     EXPECT_EQ(two_byte_map_66[0x7E].flags, TAKES_ADDRESS_SIZE);
     EXPECT_EQ(two_byte_map_f3[0x2D].flags, TAKES_ADDRESS_SIZE);
+    EXPECT_EQ(group_maps[GROUP_0F00][3].flags, TAKES_ADDRESS_SIZE);  // LTR Ew takes no 66h
+    EXPECT_EQ(group_maps[GROUP_0F00][0].flags, TAKES_ADDRESS_SIZE | TAKES_OPERAND_SIZE);
+    // The prefixed maps hold no general row: XADD and group 9 are the plain map's.
+    for (int c : {0xC0, 0xC1, 0xC7}) {
+        EXPECT_EQ(two_byte_map_66[c].mnemonic, uint32_t(M_INVALID)) << c;
+        EXPECT_EQ(two_byte_map_f3[c].mnemonic, uint32_t(M_INVALID)) << c;
+        EXPECT_EQ(two_byte_map_f2[c].mnemonic, uint32_t(M_INVALID)) << c;
+    }
 }
 
 TEST(OpcodeMaps, ThreeDNowSuffixes) {
@@ -157,7 +180,7 @@ TEST(OpcodeMaps, ThreeDNowSuffixes) {
 TEST(OperandTemplates, EveryProducedKindHasAClosedTemplate) {
     std::set<int> produced;
     for (int k = 0; k <= 48; k++) produced.insert(k);
-    for (int k : {98, 99, 223, 224, 225, 226, 227, 228, 229}) produced.insert(k);
+    for (int k : {98, 99, 223, 224, 225, 226, 227, 228, 229, 230}) produced.insert(k);
     for (int base : {101, 121, 137, 191, 199, 207})
         for (int i = 0; i < 8; i++) produced.insert(base + i);
     for (int i = 0; i < 6; i++) produced.insert(169 + i);

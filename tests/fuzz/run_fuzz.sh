@@ -53,16 +53,16 @@ rm -rf "$probe"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
 cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || { cat "$build/build.log"; exit 1; }
 
-# A dictionary of the assembler's words: the names of the mnemonic table's rows.
-sed -n 's/^ *{"\([^"\\][^"\\]*\)".*/"\1"/p' "$top/assembler/mnemonic_table.cpp" >"$build/assembler.dict"
+# A dictionary of the assembler's words: the names of the mnemonic table's
+# rows, as the compiled table gives them.
+rows=$("$build/qvasm_table_dump") || { echo "run_fuzz.sh: the table dump failed" >&2; exit 1; }
+printf '%s\n' "$rows" | cut -f1 | sed 's/.*/"&"/' >"$build/assembler.dict"
 printf '"\\x0A;;;;\\x0A"\n"INCLUDE"\n"INCBIN"\n"1.INC"\n"2.INC"\n"@r1"\n"r2"\n"PTR"\n"DUP"\n"OFFSET"\n' \
   >>"$build/assembler.dict"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/qvfuzz-run.XXXXXX")
-[ -d /dev/shm ] && [ -w /dev/shm ] && scratch_fs=/dev/shm || scratch_fs=$scratch
-export QV_FUZZ_DIR="$scratch_fs"
 trap 'rm -rf "$scratch"' EXIT
 failed=0
 

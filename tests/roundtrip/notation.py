@@ -21,8 +21,9 @@ Normalisation, besides the tables below:
   - registers: ST and ST(i) are st0 and sti; a segment-register move names
     its general register by the operand size, so only the number counts;
   - prefixes: LOCK and the REP family as sets; a segment-override line goes
-    onto the memory operand of the instruction after it (shown nowhere when
-    that instruction has none);
+    onto the memory operand of the instruction after it (the last one of
+    several); a string instruction or XLAT shows it as its operand ("es:"),
+    an instruction without a memory operand nowhere;
   - operands: the implied st0 of an x87 register form and the default st1 of
     one without operands; the two-operand IMUL r,imm as IMUL r,r,imm; XCHG
     and TEST in either order; the operands the source adds to RET beyond the
@@ -70,9 +71,10 @@ NAME_ALIASES = {
     "repe": "rep", "repz": "rep", "repnz": "repne",
     # 0F 05 (the 286's) and 0F 07 (the 386's): the assembler picks by the level
     "loadall": ("loadall286", "loadall"),
-    # no-wait x87 forms: the disassembler gives the opcode the plain name and
-    # shows the wait of the other form as an fwait of its own
-    "fnclex": "fclex", "fninit": "finit", "fnsave": "fsave", "fnstcw": "fstcw",
+    # no-wait x87 forms: the disassembler names DB E2 and DB E3 fnclex and
+    # fninit and the others by the plain name, and shows the wait of the wait
+    # form as an fwait of its own
+    "fclex": "fnclex", "finit": "fninit", "fnsave": "fsave", "fnstcw": "fstcw",
     "fnstenv": "fstenv", "fnstsw": "fstsw",
 }
 
@@ -122,6 +124,12 @@ unread_values = []
 
 BRANCHES = re.compile(r"^(j[a-z]+|loop[a-z]*|call)$")
 
+# The string instructions and XLAT: their memory is implied, and the
+# disassembler shows a segment override as their only operand ("movsb\tes:").
+STRING_NAMES = {"movsb", "movsw", "movsd", "cmpsb", "cmpsw", "cmpsd", "stosb", "stosw",
+                "stosd", "lodsb", "lodsw", "lodsd", "scasb", "scasw", "scasd", "insb",
+                "insw", "insd", "outsb", "outsw", "outsd", "xlat"}
+
 # Lines whose two notations differ by intent: (statement regex, mode or None,
 # reason). The statement is the lower-case mnemonic, a blank and the operands
 # without blanks. A line that disagrees and matches is counted under its
@@ -135,19 +143,21 @@ KNOWN_DIFFERENCES = [
     (r"icebp\b.*", None, "F1 is invalid in the disassembler's one-byte map: listed as db"),
     (r"pushb \[.*", None, "PUSHB with a memory operand pushes a word (FF /6): "
                           "the disassembler says push word"),
+    (r"pushb [^\[].*", None, "PUSHB of a value from 80h to FFh: 6A takes it as the byte, "
+                            "which the processor pushes sign-extended (the listing's "
+                            "-0x..)"),
+    (r"lmsw e[a-z]+", None, "LMSW of a 32-bit register: LMSW reads a word, so the listing "
+                            "names the 16-bit register (in 16-bit code after the .opsize of "
+                            "the operand-size prefix)"),
     (r"(lmsw|lldt|ltr|verr|verw|arpl|invlpg)w? .*", 32,
      "an operand-size prefix the assembler puts before a 16-bit form in 32-bit "
      "code, on a row that takes none, is printed as .opsize"),
-    (r"lmsw e[a-z]+", 16, "LMSW of a 32-bit register: its operand-size prefix is printed "
-                          "as .opsize"),
     (r"(in|out) (al,dx|dx,al)", 32, "IN and OUT of AL through DX get an operand-size "
                                     "prefix in 32-bit code, printed as .opsize"),
     (r"imul .*\[.*\],.*", None, "6B (IMUL r,r/m,imm8) does not take a 67h prefix: it is "
                                 "printed as .adsize"),
     (r"mov (al|ax|eax),\[[0-9a-f]{5,}h\]", None, "a moffs row does not take a 67h prefix: "
                                                 "it is printed as .adsize"),
-    (r"xadd .*e[a-z]{2}.*", 16, "66 0F C1 is the 66h map's XADD, which takes the prefix: "
-                               "the operands stay 16-bit"),
     (r"(bt|bts|btr|btc) ax,ebx", None, "BT with a 16-bit r/m and a 32-bit register: the "
                                       "assembler gives the 32-bit form"),
     (r"(lsl|lar) e[a-z]+,e[a-z]+", None, "LSL and LAR read a 16-bit selector: the "
@@ -480,6 +490,11 @@ class Disassembled:
             pieces[i] = piece
         branch = bool(BRANCHES.match(self.mnemonic))
         self.operands = []
+        self.bare_segment = None  # the override a string instruction or XLAT shows
+        if len(pieces) == 1 and re.fullmatch(r"[a-z]{2}:", pieces[0]) and \
+                pieces[0][:2] in SEGMENT_NAMES:
+            self.bare_segment = pieces[0][:2]
+            pieces = []
         for piece in pieces:
             self.operands += parse_disasm_operand(piece, branch, mode)
             if re.match(r"^[0-9A-F]+h:[0-9A-F]+h$", piece):
@@ -515,6 +530,19 @@ def names_agree(source_name, disasm):
     return False
 
 
+REGISTER_SIZE_LETTERS = [(REG8, "b"), (REG16, "w"), (REG32, "d")]
+
+
+def register_names_size(source_name, disasm, sources):
+    """A sized form whose first operand is a general register (ADDD EAX,5,
+    INCB AL, ROLW BP,CL): the disassembler shows no size word for it, the
+    register names the size."""
+    letter, base = source_name[-1:], source_name[:-1]
+    if not sources or sources[0].kind != "reg" or disasm.mnemonic not in canonical_names(base):
+        return False
+    return any(sources[0].name in names and letter == named for names, named in REGISTER_SIZE_LETTERS)
+
+
 def compare(unit, dis_texts, symbols):
     """None when the unit's source agrees with its disassembly, else what
     differs."""
@@ -524,7 +552,7 @@ def compare(unit, dis_texts, symbols):
         # E3 without 67h in 32-bit code: the disassembler reads it as jecxz
         name = "jecxz"
     expected_prefixes = {canonical_name(p) for p in unit.prefixes if p in PREFIX_NAMES}
-    segment = next((p for p in unit.prefixes if p in SEGMENT_NAMES), None)
+    segment = next((p for p in reversed(unit.prefixes) if p in SEGMENT_NAMES), None)
     texts = list(dis_texts)
     waits = Disassembled(texts[0], mode).mnemonic == "fwait" and len(texts) == 2
     if (name in WAIT_FORMS) != waits:
@@ -550,6 +578,9 @@ def compare(unit, dis_texts, symbols):
         return "prefixes"
     sources = [parse_source_operand(t, symbols, unit.address) for t in split_operands(operand_text)]
     base = canonical_name(name)
+    implied_segment = segment
+    if base == "xlat" and sources and sources[0].kind == "mem" and sources[0].segment:
+        implied_segment = sources[0].segment
     if base in IMPLIED_OPERANDS:
         implied = IMPLIED_OPERANDS[base]
         if base == "xlat" and sources and sources[0].kind == "mem":
@@ -561,7 +592,7 @@ def compare(unit, dis_texts, symbols):
         sources = [] if implied is None or split_operands(operand_text.lower()) == implied else sources
     if any(p in (".opsize", ".adsize") for p in prefixes):
         return "a size prefix printed as a word"
-    if not names_agree(name, disasm):
+    if not names_agree(name, disasm) and not register_names_size(name, disasm, sources):
         return "mnemonic"
     if not sources and base in DEFAULT_OPERANDS:
         sources = [parse_source_operand(t, symbols, unit.address) for t in DEFAULT_OPERANDS[base]]
@@ -569,6 +600,13 @@ def compare(unit, dis_texts, symbols):
         memory = [s for s in sources if s.kind == "mem"]
         if memory:
             memory[0].segment = segment
+    if disasm.bare_segment and disasm.mnemonic not in STRING_NAMES:
+        return "segment"
+    if disasm.mnemonic in STRING_NAMES and not disasm.operands:
+        # DS is the default of the source operand; an override of ES:DI is
+        # listed as it stands
+        if (implied_segment or "ds") != (disasm.bare_segment or "ds"):
+            return "segment"
     operands = disasm.operands
     if name.startswith("f"):
         operands = x87_operands(sources, operands)
@@ -623,11 +661,6 @@ def known_difference(unit, why, symbols):
     if own[:1] == b"\x9b" and any(p in SEGMENT_NAMES for p in unit.prefixes):
         return ("a segment-override line before a wait form: the override byte comes "
                 "before the wait, so the disassembler shows it on fwait")
-    if why == "value" and len(own) == 2 and BRANCHES.match(canonical_name(unit.mnemonic)):
-        target = source_value(unit.operand_text.replace("short", ""), symbols, unit.address)
-        if target is not None and not -128 <= target - (unit.address + 2) <= 127:
-            return ("a short jump out of range under .JUMPS or /j before .386 keeps its "
-                    "wrapped displacement")
     return None
 
 
@@ -657,6 +690,12 @@ NOTATION_CASES = [
     (16, "movw [bx],5", ["mov\tword [bx],0005h"], True),
     (16, "movw [bx],5", ["mov\tbyte [bx],05h"], False),
     (16, "movb [bx],5", ["mov\tbyte [bx],06h"], False),
+    (16, "addd eax,5", [".opsize add\teax,byte +0x5"], False),
+    (32, "addd eax,5", ["add\teax,byte +0x5"], True),
+    (32, "addw eax,5", ["add\teax,byte +0x5"], False),
+    (16, "incb al", ["inc\tal"], True),
+    (16, "incb al", ["dec\tal"], False),
+    (16, "rolw bp,cl", ["rol\tbp,cl"], True),
     (16, "mov byte [bx],5", ["mov\tbyte [bx],05h"], True),
     (16, "mov byte [bx],5", ["mov\tword [bx],0005h"], False),
     (16, "jmp short back", ["jmp\t000000100h"], True),
@@ -686,6 +725,16 @@ NOTATION_CASES = [
     (16, "fstcww [bx]", ["fwait\t", "fstcw\tword [bx]"], True),
     (16, "fnstcww [bx]", ["fwait\t", "fstcw\tword [bx]"], False),
     (16, "rep movsb", ["rep  movsb\t"], True),
+    (16, "es: movsb", ["movsb\tes:"], True),
+    (16, "es: movsb", ["movsb\t"], False),
+    (16, "es: movsb", ["movsb\tcs:"], False),
+    (16, "movsb", ["movsb\tes:"], False),
+    (16, "cs: ss: lodsw", ["lodsw\tss:"], True),
+    (16, "es: mov ax,bx", ["mov\tax,bx"], True),
+    (16, "xlat es:[bx]", ["xlat\tes:"], True),
+    (16, "xlat es:[bx]", ["xlat\t"], False),
+    (16, "fnclex", ["fnclex\t"], True),
+    (16, "fnclex", ["fclex\t"], False),
     (16, "repne movsb", ["rep  movsb\t"], False),
     (16, "movsb", ["lock movsb\t"], False),
     (16, "mov ax,bx", [".opsize mov\tax,bx"], False),

@@ -19,7 +19,8 @@ the line's .PMODE/.RMODE mode), and for every instruction line:
 Code that a line generates is compared instruction by instruction with the
 statements it stands for: the .START stub, the .EXIT stubs, the saves of a
 PROC's USES list and the restores that its returns and .NORET place (the
-entry saved last restored first), the NOP after POPAD under .POPADBUG. Lines
+entry saved last restored first), the NOP after POPAD under .POPADBUG, the
+opposite condition and near jump of a conditional jump under .JUMPS. Lines
 holding data, padding or the .ADSIZE/.OPSIZE prefixes are not compared.
 Prefix lines (LOCK, REP..., ES: ...) join the instruction of the next line, as
 the disassembler shows them. Lines where the two programs' notations differ by intent are in
@@ -29,6 +30,7 @@ normalisation); its NOTATION_CASES, checked first, hold near misses that the
 comparison must not accept.
 
   roundtrip.py --qvasm build/bin/qvasm --qvdisasm build/bin/qvdisasm --root .
+      --table-dump build/bin/qvasm_table_dump
   [-v] prints every compared pair.
 """
 import argparse
@@ -105,17 +107,21 @@ def read_listing(path):
     return lines, symbols, refused
 
 
-def instruction_names(table_path):
-    """The instruction mnemonics of the assembler's table (its directive rows
-    carry a DIR_ kind in place of an opcode), with the directives that emit
-    one instruction of their own: ENTER, JMPF and CALLF, LOADALL."""
+def instruction_names(table_dump):
+    """The instruction mnemonics of the assembler's table, as its dump program
+    prints it (a directive row has bit 0 of its encoding clear), with the
+    directives that emit one instruction of their own: ENTER, JMPF and CALLF,
+    LOADALL."""
+    result = subprocess.run([table_dump], capture_output=True, text=True)
+    if result.returncode != 0 or not result.stdout:
+        sys.exit("%s failed (exit code %d)" % (table_dump, result.returncode))
     names = set()
-    with open(table_path, encoding="latin-1") as f:
-        for match in re.finditer(r'^\s*\{"([^"]+)",\s*(\w+),.*,\s*(0x[0-9A-F]+)\},', f.read(), re.M):
-            if not match.group(2).startswith("DIR_"):
-                names.add(match.group(1).lower())
-            if int(match.group(3), 16) & 0x10000:
-                notation.WAIT_FORMS.add(match.group(1).lower())
+    for line in result.stdout.splitlines():
+        name, _, _, _, _, encoding, cpu = line.split("\t")
+        if int(encoding, 16) & 1:
+            names.add(name.lower())
+        if int(cpu, 16) & 0x10000:
+            notation.WAIT_FORMS.add(name.lower())
     names.update(["jmpf", "callf", "enter", "loadall"])
     return names
 
@@ -196,6 +202,24 @@ def uses_restores(entries, mode, popad_nop):
     return out
 
 
+# The conditional jumps by opcode (70h-7Fh), each with its source names.
+CONDITIONAL_JUMPS = [("jo",), ("jno",), ("jb", "jc", "jnae"), ("jnb", "jae", "jnc"), ("jz", "je"),
+                     ("jnz", "jne"), ("jbe", "jna"), ("ja", "jnbe"), ("js",), ("jns",), ("jp", "jpe"),
+                     ("jnp", "jpo"), ("jl", "jnge"), ("jnl", "jge"), ("jle", "jng"), ("jg", "jnle")]
+
+
+def long_conditional_jump(mnemonic, operands, line):
+    """The two statements of a conditional jump that .JUMPS or /j below the
+    386 made the opposite condition over a near jump (7xh^1, 03h or 05h,
+    E9h, rel16 or rel32); None for any other line."""
+    data, near = line.data, 2 if line.mode == 16 else 4
+    if len(data) != 3 + near or data[0] & 0xF0 != 0x70 or data[1] != 1 + near or data[2] != 0xE9:
+        return None
+    if mnemonic not in CONDITIONAL_JUMPS[(data[0] ^ 1) & 0x0F]:
+        return None
+    return ["%s %Xh" % (CONDITIONAL_JUMPS[data[0] & 0x0F][0], line.address + len(data)), "jmp " + operands]
+
+
 def generated_code(mnemonic, operands, line, state, symbols):
     """The statements a line's bytes stand for, when they are not the line's
     own statement alone; None when they are."""
@@ -219,7 +243,7 @@ def generated_code(mnemonic, operands, line, state, symbols):
         return uses_restores(state["uses"], mode, state["popad_nop"]) + [(mnemonic + " " + operands).strip()]
     if mnemonic == "popad" and state["popad_nop"]:
         return ["popad", "nop"]
-    return None
+    return long_conditional_jump(mnemonic, operands, line)
 
 
 def units_of(lines, names, symbols):
@@ -476,11 +500,12 @@ def main():
     parser.add_argument("--qvasm", required=True)
     parser.add_argument("--qvdisasm", required=True)
     parser.add_argument("--root", required=True, help="the source tree")
+    parser.add_argument("--table-dump", required=True, help="the program that prints the mnemonic table")
     parser.add_argument("-v", "--verbose", action="store_true")
     opts = parser.parse_args()
     qvasm, qvdisasm = os.path.abspath(opts.qvasm), os.path.abspath(opts.qvdisasm)
     root = os.path.abspath(opts.root)
-    names = instruction_names(os.path.join(root, "assembler", "mnemonic_table.cpp"))
+    names = instruction_names(os.path.abspath(opts.table_dump))
     tally = Tally()
     tally.failures += notation.check_notation()
     with tempfile.TemporaryDirectory(prefix="qvround") as scratch:

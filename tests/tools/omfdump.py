@@ -49,6 +49,13 @@ def counted(body, i):
     return body[i + 1:i + 1 + n].decode("latin-1"), i + 1 + n
 
 
+def read_index(body, i):
+    """An index field: one byte below 80h, else two (bit 7 set in the first)."""
+    if body[i] & 0x80:
+        return (body[i] & 0x7F) << 8 | body[i + 1], i + 2
+    return body[i], i + 1
+
+
 def hexrow(data):
     return " ".join("%02X" % b for b in data)
 
@@ -141,7 +148,8 @@ def dump_ledata(m, at, body):
         m.out.append("  %04X: %s" % (offset + i, hexrow(data[i:i + 16])))
 
 
-LOCATIONS = {0: "low byte", 1: "offset", 2: "segment base", 3: "far pointer", 4: "high byte"}
+LOCATIONS = {0: "low byte", 1: "offset", 2: "segment base", 3: "far pointer", 4: "high byte",
+             9: "32-bit offset", 11: "48-bit pointer"}
 METHODS = {0: "segment", 1: "group", 2: "external"}
 
 
@@ -168,15 +176,14 @@ def dump_fixupp(m, at, body):
             if method > 2:
                 parts.append("%s method %d" % (what, method))
                 continue
-            index = body[i]
-            i += 1
+            index, i = read_index(body, i)
             table = (m.segments, m.groups, m.externals)[method]
             m.check_index(at, table, index, "%s %s" % (what, METHODS[method]))
             parts.append("%s %s %d" % (what, METHODS[method], index))
         if not fixdat & 4:
             parts.append("displacement %04Xh" % (body[i] | body[i + 1] << 8))
             i += 2
-        size = {0: 1, 1: 2, 2: 2, 3: 4, 4: 1}.get(location, 2)
+        size = {0: 1, 1: 2, 2: 2, 3: 4, 4: 1, 9: 4, 11: 6}.get(location, 2)
         if m.last_data and d + size > m.last_data[2]:
             m.problem(at, "fixup at %03Xh outside the %d data bytes before it" % (d, m.last_data[2]))
         where = m.last_data[1] + d if m.last_data else d

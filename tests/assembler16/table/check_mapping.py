@@ -3,7 +3,8 @@
 its source and prints the mapping.
 
 Reads the compiled table through the dump program, the derivation record
-(derivation.txt) and qvasm's table (the parser of derive_table.py). Checks:
+(derivation.txt) and qvasm's table through its own dump program (read as
+derive_table.py reads it). Checks:
 - every compiled row has its line in the record, with the same columns;
 - a row taken from qvasm converts from that qvasm row, name included, to
   exactly the compiled columns; two merged rows convert to the AL and AX
@@ -14,7 +15,7 @@ Reads the compiled table through the dump program, the derivation record
   compiled row or listed as left out, with a reason, and none is both.
 Prints one line per compiled row (row, name, source) and the counts.
 
-Usage: check_mapping.py <table_dump program>
+Usage: check_mapping.py <qvasm16 table_dump program> <qvasm table_dump program>
 """
 
 import os
@@ -40,14 +41,15 @@ def read_dump(program):
 
 
 RECORD_RE = re.compile(r"^row +(\d+) (\S+) +(\S+) +([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{4}) ([0-9A-F]{4}) <- (.*)$")
-LEFT_RE = re.compile(r"^left out qvasm row +(\d+) (\S+) .*: (.+)$")
+LEFT_RE = re.compile(r"^left out qvasm (\S+) +row +(\d+) .*: (.+)$")
 
 
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3:
         raise SystemExit(__doc__)
     compiled = read_dump(sys.argv[1])
-    q_rows = derive_table.read_qvasm_rows(os.path.join(derive_table.ROOT, "assembler"))
+    q_rows = derive_table.read_qvasm_rows(sys.argv[2])
+    by_ref = {(q["name"], q["number"]): q for q in q_rows if "number" in q}
     kinds = derive_table.read_directive_kinds(os.path.join(derive_table.ROOT, "assembler16", "mnemonic_table.h"))
     errors = []
     record = {}
@@ -62,7 +64,7 @@ def main():
             continue
         m = LEFT_RE.match(line)
         if m:
-            left_out[int(m.group(1))] = m.group(3)
+            left_out[(m.group(1), int(m.group(2)))] = m.group(3)
             continue
         errors.append("record line not understood: " + line)
 
@@ -78,37 +80,40 @@ def main():
         if fields != row:
             errors.append("row %d: record %s, table %s" % (n, fields, row))
             continue
-        m = re.match(r"qvasm rows (\d+)\+(\d+) merged", source)
-        if m:
-            al, ax = (q_rows[int(m.group(1))], q_rows[int(m.group(2))])
+        m = re.match(r"qvasm (\S+) rows (\d+)\+(\d+) merged", source)
+        single = re.match(r"qvasm (\S+) row (\d+)", source)
+        twin = re.match(r"two-register form of qvasm (\S+) row (\d+)", source)
+        if m and (m.group(1), int(m.group(2))) in by_ref and (m.group(1), int(m.group(3))) in by_ref:
+            al, ax = (by_ref[(m.group(1), int(m.group(2)))], by_ref[(m.group(1), int(m.group(3)))])
             c_al, _ = derive_table.convert_row(al)
             c_ax, _ = derive_table.convert_row(ax)
             if al["name"] != name or ax["name"] != name or c_al["opcode"] != row[1] or \
                     c_ax["opcode"] != row[1] or (c_al["op1"] | c_ax["op1"]) != row[2] or \
                     c_ax["op2"] != row[3] or (c_al["enc"], c_al["cpu"]) != (row[4], row[5]) or \
                     (c_ax["enc"], c_ax["cpu"]) != (row[4], row[5]):
-                errors.append("row %d: not the merge of qvasm rows %s and %s" % (n, m.group(1), m.group(2)))
+                errors.append("row %d: not the merge of qvasm %s rows %s and %s"
+                              % (n, m.group(1), m.group(2), m.group(3)))
             for q in (al, ax):
-                used.setdefault(q["index"], []).append(n)
+                used.setdefault((q["name"], q["number"]), []).append(n)
             counts["merged"] += 1
-        elif source.startswith("two-register form of qvasm row "):
-            q = q_rows[int(source.split()[5])]
+        elif twin and (twin.group(1), int(twin.group(2))) in by_ref:
+            q = by_ref[(twin.group(1), int(twin.group(2)))]
             converted, _ = derive_table.convert_row(q)
             c = (converted["name"], converted["opcode"], derive_table.without_adsize(converted["op1"]),
                  derive_table.without_adsize(converted["op2"]), converted["enc"],
                  converted["cpu"] & ~derive_table.CPU_PFX_ADSIZE)
             if c != row:
-                errors.append("row %d: the two-register form of qvasm row %d is %s, table has %s"
-                              % (n, q["index"], c, row))
+                errors.append("row %d: the two-register form of qvasm %s is %s, table has %s"
+                              % (n, derive_table.row_ref(q), c, row))
             counts["qvasm"] += 1
-        elif source.startswith("qvasm row "):
-            q = q_rows[int(source.split()[2])]
+        elif single and (single.group(1), int(single.group(2))) in by_ref:
+            q = by_ref[(single.group(1), int(single.group(2)))]
             converted, _ = derive_table.convert_row(q)
             c = (converted["name"], converted["opcode"], converted["op1"], converted["op2"],
                  converted["enc"], converted["cpu"])
             if c != row:
-                errors.append("row %d: qvasm row %d converts to %s, table has %s" % (n, q["index"], c, row))
-            used.setdefault(q["index"], []).append(n)
+                errors.append("row %d: qvasm %s converts to %s, table has %s" % (n, derive_table.row_ref(q), c, row))
+            used.setdefault((q["name"], q["number"]), []).append(n)
             counts["qvasm"] += 1
         elif source.startswith("own: ") and len(source) > 5:
             counts["own"] += 1
@@ -122,13 +127,13 @@ def main():
     for q in q_rows:
         if q["name"] not in shared or not q["enc"] & 1:
             continue
-        i = q["index"]
+        i = (q["name"], q["number"])
         if i in used and i in left_out:
-            errors.append("qvasm row %d %s is used and left out" % (i, q["name"]))
+            errors.append("qvasm %s is used and left out" % derive_table.row_ref(q))
         elif i not in used and i not in left_out:
-            errors.append("qvasm row %d %s is neither used nor left out" % (i, q["name"]))
+            errors.append("qvasm %s is neither used nor left out" % derive_table.row_ref(q))
         elif len(used.get(i, [])) > 1:
-            errors.append("qvasm row %d %s is used by rows %s" % (i, q["name"], used[i]))
+            errors.append("qvasm %s is used by rows %s" % (derive_table.row_ref(q), used[i]))
     print("%d rows: %d from qvasm rows, %d merged from two, %d own; %d qvasm rows left out"
           % (len(compiled), counts["qvasm"], counts["merged"], counts["own"], len(left_out)))
     for e in errors:

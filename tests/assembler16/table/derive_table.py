@@ -7,10 +7,13 @@ of qvasm for the names both programs know, in qvasm's order within each name,
 converted to the 16-bit layouts; a short list of rows of its own (OWN_ROWS
 and the directive rows below) completes it.
 
-Input: qvasm's table source, assembler/mnemonic_table.cpp (every row of its
-initializer is parsed; a line inside the initializer that is not a row, a
-comment or blank stops the script), with the DirectiveKind numbers of
-assembler/mnemonic_table.h.
+Input: qvasm's compiled table, printed by its test-only dump program
+qvasm_table_dump (tests/assembler/table_dump.cpp), one line a row with every
+column; a line that is not a row stops the script. Rows qvasm16 cannot hold (masks above FFFFh,
+a third operand, ...) are left out by the rules of leave_out_reason, so rows
+qvasm adds of that kind change nothing here. A qvasm row is named by its
+mnemonic and its number among the instruction rows of that mnemonic, so the
+record does not move when qvasm adds rows of other names.
 
 Output:
   assembler16/mnemonic_table.inc           the table, one FORM(...) row per line
@@ -20,19 +23,23 @@ Output:
                                             qvasm row of a shared name that was
                                             left out, with the reason
 
-Usage: derive_table.py [--check]
-  --check   compare the files with what the script would write; exit 1 when
-            they differ (nothing is written)
+Usage: derive_table.py [--check] [--qvasm-table-dump PROGRAM]
+  --check             compare the files with what the script would write;
+                      exit 1 when they differ (nothing is written)
+  --qvasm-table-dump  the dump program (default build/bin/qvasm_table_dump,
+                      built with the tests: cmake --build build)
 """
 
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 INC_PATH = os.path.join(ROOT, "assembler16", "mnemonic_table.inc")
 RECORD_PATH = os.path.join(ROOT, "tests", "assembler16", "table", "derivation.txt")
+QVASM_TABLE_DUMP = os.path.join(ROOT, "build", "bin", "qvasm_table_dump")
 
 # The 427 names of qvasm16, in table order.
 NAMES = """
@@ -127,42 +134,43 @@ def read_directive_kinds(header_path):
     return kinds
 
 
-ROW_RE = re.compile(
-    r'^\s*\{"([^"]*)",\s*(0x[0-9A-Fa-f]+|DIR_[A-Z0-9]+),\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+),'
-    r'\s*(OP3_[A-Z0-9]+),\s*(0x[0-9A-Fa-f]+),\s*(0x[0-9A-Fa-f]+)\},\s*(//.*)?$')
-
-
-def read_qvasm_rows(source_dir):
+def read_qvasm_rows(dump_program):
     """Every row of qvasm's table: dicts with the row number and its columns."""
-    kinds = read_directive_kinds(os.path.join(source_dir, "mnemonic_table.h"))
-    lines = open(os.path.join(source_dir, "mnemonic_table.cpp")).read().split("\n")
-    start = next((i for i, l in enumerate(lines) if re.match(r"constexpr MnemonicForm mnemonic_table\[", l)), None)
-    if start is None:
-        fail("qvasm's table initializer not found")
+    if not os.path.isfile(dump_program):
+        fail("qvasm's table dump %s is not built (cmake --build build)" % dump_program)
+    done = subprocess.run([dump_program], capture_output=True, text=True)
+    if done.returncode != 0:
+        fail("%s failed: %s" % (dump_program, done.stderr.strip()))
     rows = []
-    for number, line in enumerate(lines[start + 1:], start + 2):
-        if line.strip() == "};":
-            break
-        if line.strip() == "" or line.strip().startswith("//"):
-            continue
-        m = ROW_RE.match(line)
-        if not m:
-            fail("line %d of qvasm's table is no row: %s" % (number, line))
-        name, opcode, op1, op2, op3, enc, cpu = m.groups()[:7]
-        opcode = kinds[opcode] if opcode.startswith("DIR_") else int(opcode, 16)
-        rows.append(dict(index=len(rows), name=name, opcode=opcode, op1=int(op1, 16), op2=int(op2, 16),
+    for number, line in enumerate(done.stdout.splitlines(), 1):
+        f = line.split("\t")
+        if len(f) != 7 or not all(re.fullmatch(r"0x[0-9A-Fa-f]+", c) for c in f[1:4] + f[5:]) or \
+                not f[4].startswith("OP3_"):
+            fail("line %d of qvasm's table dump is no row: %s" % (number, line))
+        name, opcode, op1, op2, op3, enc, cpu = f
+        rows.append(dict(index=len(rows), name=name, opcode=int(opcode, 16), op1=int(op1, 16), op2=int(op2, 16),
                          op3=op3, enc=int(enc, 16), cpu=int(cpu, 16)))
-    else:
-        fail("qvasm's table initializer has no end")
-    if not rows or rows[-1]["name"] != "":
-        fail("qvasm's table does not end in the empty row")
-    rows.pop()
-    if len(rows) != 1215:
-        fail("qvasm's table has %d rows, not 1215" % len(rows))
+    if not rows:
+        fail("qvasm's table dump printed no rows")
     names = [r["name"].encode() for r in rows]
     if names != sorted(names):
         fail("qvasm's table is not sorted by name")
+    number = {}
+    for r in rows:
+        if r["enc"] & 1:
+            r["number"] = number.get(r["name"], 0)
+            number[r["name"]] = r["number"] + 1
     return rows
+
+
+def row_ref(q):
+    """The name of a qvasm instruction row in the record: its mnemonic and its
+    number among the instruction rows of that mnemonic (from 0)."""
+    return "%s row %d" % (q["name"], q["number"])
+
+
+def wide_mask(q):
+    return q["op1"] > 0xFFFF or q["op2"] > 0xFFFF
 
 
 def is_32bit_register_mask(mask):
@@ -179,7 +187,7 @@ def leave_out_reason(q):
     """Why a qvasm instruction row of a shared name has no qvasm16 row, or None."""
     if q["op3"] != "OP3_NONE":
         return "third operand"
-    if q["op1"] > 0xFFFF or q["op2"] > 0xFFFF:
+    if wide_mask(q):
         return "mask above FFFFh (%Xh, %Xh)" % (q["op1"], q["op2"])
     if q["cpu"] & Q_CPU_MMX:
         return "MMX row"
@@ -285,8 +293,8 @@ def merge_accumulator_rows(rows):
                 (b["op1"], b["op2"], b["enc"], b["cpu"]) == (0x0002, 0x0300, 0x1005, 0):
             merged = dict(b)
             merged["op1"] = 0x0003
-            merged["source"] = "qvasm rows %d+%d merged (AL,imm and AX,imm as one AL/AX,imm row)" % (
-                a["q"]["index"], b["q"]["index"])
+            merged["source"] = "qvasm %s rows %d+%d merged (AL,imm and AX,imm as one AL/AX,imm row)" % (
+                a["name"], a["q"]["number"], b["q"]["number"])
             merged["merged"] = (a["q"], b["q"])
             out.append(merged)
             i += 2
@@ -365,14 +373,14 @@ def register_rows_ahead(rows, left_out_names):
             twin.pop("q", None)
             twin["op1"], twin["op2"] = without_adsize(y["op1"]), without_adsize(y["op2"])
             twin["cpu"] = y["cpu"] & ~CPU_PFX_ADSIZE
-            twin["source"] = "two-register form of qvasm row %d (808h in place of the 32-bit memory mask, " \
-                             "without 67h)" % y["q"]["index"]
+            twin["source"] = "two-register form of qvasm %s (808h in place of the 32-bit memory mask, " \
+                             "without 67h)" % row_ref(y["q"])
             rows.insert(at, twin)
     return rows
 
 
-def derive():
-    q_rows = read_qvasm_rows(os.path.join(ROOT, "assembler"))
+def derive(dump_program):
+    q_rows = read_qvasm_rows(dump_program)
     names = NAMES
     if len(names) != 427 or len(set(names)) != 427:
         fail("the name list does not hold 427 names")
@@ -398,7 +406,7 @@ def derive():
                 kept.append(None)
                 continue
             row, notes = convert_row(q)
-            row["source"] = "qvasm row %d" % q["index"]
+            row["source"] = "qvasm " + row_ref(q)
             if notes:
                 row["source"] += " (" + "; ".join(notes) + ")"
             row["q"] = q
@@ -447,9 +455,10 @@ def derive():
         if not rows:
             fail("%s: no row" % name)
         table.extend(rows)
-    # qvasm's directive rows of shared names are replaced by the directive list
+    # qvasm's directive rows of shared names are replaced by the directive
+    # list; one with a mask above FFFFh is left out as any such row
     for q in q_rows:
-        if not q["enc"] & 1 and q["name"] in set(names):
+        if not q["enc"] & 1 and q["name"] in set(names) and not wide_mask(q):
             if q["name"] not in directives:
                 fail("qvasm directive %s is an instruction here" % q["name"])
     for name in sorted(set(NO_TWO_REGISTER_FORM) - without_twin):
@@ -498,16 +507,17 @@ def write_outputs(table, left_out, check):
         inc += format_row(r) + "\n"
     record = ("# derivation.txt: the source of every row of qvasm16's mnemonic table.\n"
               "# Generated by derive_table.py, do not edit.\n"
-              "# row <n> <name> <opcode> <op1> <op2> <encoding> <cpu> <- qvasm row <m> | own: <reason>\n"
-              "# qvasm row numbers count from 0 over qvasm's table, directive rows included.\n"
+              "# row <n> <name> <opcode> <op1> <op2> <encoding> <cpu> <- qvasm <name> row <m> | own: <reason>\n"
+              "# A qvasm row is named by its mnemonic and its number among the instruction rows\n"
+              "# of that mnemonic in qvasm's table, from 0 (directive rows not counted).\n"
               "# After the rows: qvasm's instruction rows of the shared names that are left out.\n")
     for i, r in enumerate(table):
         opcode = r["opcode"] if isinstance(r["opcode"], str) else "%02X" % r["opcode"]
         record += "row %3d %-8s %-11s %04X %04X %04X %04X <- %s\n" % (
             i, r["name"], opcode, r["op1"], r["op2"], r["enc"], r["cpu"], r["source"])
     for q, reason in left_out:
-        record += "left out qvasm row %4d %-8s %02X %X %X %s %08X %X: %s\n" % (
-            q["index"], q["name"], q["opcode"], q["op1"], q["op2"], q["op3"], q["enc"], q["cpu"], reason)
+        record += "left out qvasm %-8s row %2d %02X %X %X %s %08X %X: %s\n" % (
+            q["name"], q["number"], q["opcode"], q["op1"], q["op2"], q["op3"], q["enc"], q["cpu"], reason)
     differ = False
     for path, text in ((INC_PATH, inc), (RECORD_PATH, record)):
         old = open(path).read() if os.path.exists(path) else None
@@ -542,8 +552,9 @@ def summary(table):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--check", action="store_true")
+    parser.add_argument("--qvasm-table-dump", default=QVASM_TABLE_DUMP)
     args = parser.parse_args()
-    table, left_out, _ = derive()
+    table, left_out, _ = derive(args.qvasm_table_dump)
     sys.stdout.write(summary(table))
     if write_outputs(table, left_out, args.check):
         sys.exit(1)

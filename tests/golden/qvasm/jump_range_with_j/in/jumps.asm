@@ -1,5 +1,6 @@
-; the same short jumps under /j: no error, the low byte of each distance is emitted
- jmps far1
+; conditional jumps under /j below the 386: out of range, or to a label further
+; down, the opposite condition over a near jump; a known target in range stays short
+ jz far1
  add bx,1234h
  add bx,1234h
  add bx,1234h
@@ -68,4 +69,7 @@ back:
  add bx,1234h
  nop
  jz back
+ jnz near1
+near1:
+ jnz near1
  .end

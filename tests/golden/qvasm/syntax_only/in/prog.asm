@@ -1,3 +1,4 @@
+ .START
  db 1
  nop
 .END
