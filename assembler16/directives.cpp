@@ -112,7 +112,7 @@ void do_model() {
     }
     program.memory_model = MODEL_SMALL;
     print_string(TEXT_SMALL_MODEL);
-    dos_terminate(0xFF);
+    terminate_run(0xFF);
 }
 
 void do_code() {
