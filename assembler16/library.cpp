@@ -214,9 +214,11 @@ void link_library() {
     for (int i = 0; i < run.placed_count; ++i) {
         uint32_t ignored = 0;
         LibraryRecordHeader header;
-        if (!dos_seek(handle, 0, DosSeekFrom::START, &ignored) ||
-            !find_record(handle, run.placed_externals[i].name, &header))
+        if (!dos_seek(handle, 0, DosSeekFrom::START, &ignored)) {
+            report_error(MSG_LIB_READ);
             break;
+        }
+        if (!find_record(handle, run.placed_externals[i].name, &header)) break;
         if (!read_exactly(handle, body_buffer, header.body_length)) {
             report_error(MSG_LIB_READ);
             break;

@@ -5,6 +5,7 @@
 // than 0 and leave no target behind.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "front_fixture.h"
@@ -98,18 +99,36 @@ TEST_F(Hostile, AListingLeftWithoutItsEndIsDeleted) {
 // target that the run without the failure writes, and with any other exit
 // code it leaves no target.
 TEST_F(Hostile, EveryFailingDosCallFailsTheRunOrChangesNothing) {
-    const std::string source = "INCLUDE DEFS.INC\r\n MOV AX,K\r\n DUP 100,1\r\nL: JMP L\r\n .END\r\n";
+    const std::string source =
+        " .MODEL TINY\r\n .EXTERNAL PRINTS\r\nINCLUDE DEFS.INC\r\n MOV AX,K\r\n CALL PRINTS\r\n"
+        " DUP 100,1\r\nL: JMP L\r\n .END\r\n";
     const std::string defs = "K EQU 7\r\n .END\r\n";
-    add_file("prog.asm", source);
-    add_file("DEFS.INC", defs);
+    // PRINTS after another routine: the walk to it seeks past a body.
+    std::string library;
+    for (const char* name : {"OTHER", "PRINTS"}) {
+        std::string header(32, '\0');
+        header[0] = 'Q';
+        header[1] = 'V';
+        header[2] = name[0] == 'O' ? 1 : 0;
+        header.replace(3, std::strlen(name), name);
+        header[29] = static_cast<char>(~0xC3);
+        header[30] = 1;
+        library += header + "\xC3";
+    }
+    auto add_files = [&] {
+        add_file("prog.asm", source);
+        add_file("DEFS.INC", defs);
+        add_file("QVASMC.LIB", library);
+    };
+    add_files();
     ASSERT_EQ(run_with(" prog /x"), 0);
     const std::string clean = file("prog.com");
+    ASSERT_EQ(clean.back(), '\xC3');  // the routine's body was appended
     const uint32_t calls = memory_platform().calls;
     ASSERT_GT(calls, 10u);
     for (uint32_t n = 1; n <= calls; ++n) {
         SetUp();
-        add_file("prog.asm", source);
-        add_file("DEFS.INC", defs);
+        add_files();
         memory_platform().failing_call = n;
         int exit_code = run_with(" prog /x");
         std::string failed = memory_platform().failed_call;
