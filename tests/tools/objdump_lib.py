@@ -1,0 +1,53 @@
+"""Running objdump on the flat binary of an encoder check and reading what it
+decodes, for the objdump checks of both assemblers."""
+import re
+import subprocess
+
+DECODED_LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$")
+NUMBER = re.compile(r"-?0x[0-9a-f]+|-?\d+")
+
+
+def decode(binary, mode=16):
+    """{address: ([byte texts], instruction text)} of a flat binary loaded at
+    100h, decoded as 16-bit (i8086) or 32-bit (i386) code."""
+    machine = "i8086" if mode == 16 else "i386"
+    out = subprocess.run(["objdump", "-D", "-b", "binary", "-m", machine, "-M", "intel", "--insn-width=16",
+                          "--adjust-vma=0x100", binary], capture_output=True, text=True, check=True).stdout
+    decoded = {}
+    for line in out.splitlines():
+        match = DECODED_LINE.match(line)
+        if match:
+            decoded[int(match.group(1), 16)] = (match.group(2).split(), match.group(3).strip())
+    return decoded
+
+
+def clean_decoded(text, size_words):
+    """(text, sizes): the instruction text in lower case without objdump's
+    "# ..." note, its size words ("word ptr ", by the regex `size_words`)
+    taken out and listed, ST(0) written as st."""
+    text = re.sub(r"\s+#.*$", "", text.lower())
+    sizes = size_words.findall(text)
+    text = size_words.sub("", text).replace("st(0)", "st")
+    return text, sizes
+
+
+def split_instruction(text):
+    """(mnemonic, [operand texts])."""
+    parts = text.split(None, 1)
+    mnemonic = parts[0] if parts else ""
+    operands = [o.strip() for o in parts[1].split(",")] if len(parts) > 1 else []
+    return mnemonic, operands
+
+
+def same_operand(expected, decoded):
+    """The two operand texts agree, numbers compared by value (a byte, word
+    or dword of the same bits is the same number; the low byte must agree)."""
+    if expected == decoded:
+        return True
+    if NUMBER.split(expected) != NUMBER.split(decoded):
+        return False
+    for e, d in zip(NUMBER.findall(expected), NUMBER.findall(decoded)):
+        ev, dv = int(e, 0), int(d, 0)
+        if not any((ev & m) == (dv & m) for m in (0xFF, 0xFFFF, 0xFFFFFFFF)) or (ev & 0xFF) != (dv & 0xFF):
+            return False
+    return True
