@@ -23,14 +23,13 @@ empty text) are taken from the catalogue itself.
 --list prints each number with its name and the cases that show it, or why
 none can.
 """
-import argparse
 import os
 import re
 import sys
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from message_coverage_lib import add_fixture_numbers, golden_texts, read_dump, report  # noqa: E402
+from message_coverage_lib import add_fixture_numbers, golden_texts, parse_arguments, read_dump, report  # noqa: E402
 
 MESSAGE_COUNT = 0x9A  # error numbers 00h..99h
 
@@ -105,11 +104,7 @@ def shown_numbers(root):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--root", required=True, help="the project's top directory")
-    parser.add_argument("--dump", required=True, help="the program that prints the catalogue")
-    parser.add_argument("--list", action="store_true", help="print every number and its cases")
-    args = parser.parse_args()
+    args = parse_arguments()
 
     failures = []
     catalogue = read_catalogue(args.dump)

@@ -40,6 +40,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import fixture_lib  # noqa: E402
 import run_fixtures  # noqa: E402  (fixture reader)
+import objdump_lib  # noqa: E402
 from objdump_lib import clean_decoded, decode, same_operand, split_instruction  # noqa: E402
 
 SKIP = 77
@@ -117,20 +118,9 @@ WIDENED = {"ax": "eax", "dx": "edx", "si": "esi"}
 # Instructions whose two operands objdump may print the other way round.
 SYMMETRIC = {"test", "xchg"}
 
-MNEMONIC_ALIASES = {
-    "jz": "je", "jnz": "jne", "jc": "jb", "jnae": "jb", "jnc": "jae", "jnb": "jae", "jna": "jbe",
-    "jnbe": "ja", "jnge": "jl", "jnl": "jge", "jng": "jle", "jnle": "jg", "jpe": "jp", "jpo": "jnp",
-    "loopz": "loope", "loopnz": "loopne", "sal": "shl", "wait": "fwait", "xlatb": "xlat",
-    "setz": "sete", "setnz": "setne", "setc": "setb", "setnae": "setb", "setnc": "setae", "setnb": "setae",
-    "setna": "setbe", "setnbe": "seta", "setnge": "setl", "setnl": "setge", "setng": "setle",
-    "setnle": "setg", "setpe": "setp", "setpo": "setnp",
-    "cmovz": "cmove", "cmovnz": "cmovne", "cmovc": "cmovb", "cmovnae": "cmovb", "cmovnc": "cmovae",
-    "cmovnb": "cmovae", "cmovna": "cmovbe", "cmovnbe": "cmova", "cmovnge": "cmovl", "cmovnl": "cmovge",
-    "cmovng": "cmovle", "cmovnle": "cmovg", "cmovpe": "cmovp", "cmovpo": "cmovnp",
-    "fcmovc": "fcmovb", "fcmovnc": "fcmovnb", "fcmovna": "fcmovbe",
-    "repz": "repe", "repnz": "repne", "icebp": "int1", "cmpx8bq": "cmpxchg8b",
-    "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
-}
+MNEMONIC_ALIASES = dict(objdump_lib.MNEMONIC_ALIASES, **{
+    "fcmovc": "fcmovb", "fcmovnc": "fcmovnb", "fcmovna": "fcmovbe", "repz": "repe", "repnz": "repne",
+})
 
 def read_rows(table_dump):
     """Every row of the compiled table, as the dump program prints it."""

@@ -33,7 +33,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
-from fixture_lib import QVASM_LINE as LIST_LINE, comment_start, read_expectation, read_qvasm_listing  # noqa: E402,F401
+from fixture_lib import expectation_text, read_expectation, read_qvasm_listing  # noqa: E402
 
 MODE_LINE = re.compile(r"^;;\s*modes:\s*(.*)$")
 
@@ -57,11 +57,8 @@ def read_fixture(path):
         if number == 1 and match:
             modes = [int(m) for m in match.group(1).replace(",", " ").split()]
             continue
-        position = comment_start(line)
-        if position < 0 or line[position:].startswith(";;"):
-            continue
-        text = line[position + 1:].strip()
-        if not text:
+        text = expectation_text(line)
+        if text is None:
             continue
         parts = text.split("|")
         if len(parts) > 2:

@@ -29,6 +29,7 @@ import tempfile
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from fixture_lib import read_qvasm16_console, read_qvasm16_listing  # noqa: E402
+import objdump_lib  # noqa: E402
 from objdump_lib import clean_decoded, decode, same_operand, split_instruction  # noqa: E402
 
 SKIP = 77
@@ -78,21 +79,11 @@ INTENDED = {
 }
 PREFIXES = {"CS:", "DS:", "ES:", "SS:", "FS:", "GS:", "LOCK", "REP", "REPE", "REPZ", "REPNE", "REPNZ"}
 
-MNEMONIC_ALIASES = {
-    "jz": "je", "jnz": "jne", "jc": "jb", "jnae": "jb", "jnc": "jae", "jnb": "jae", "jna": "jbe",
-    "jnbe": "ja", "jnge": "jl", "jnl": "jge", "jng": "jle", "jnle": "jg", "jpe": "jp", "jpo": "jnp",
-    "loopz": "loope", "loopnz": "loopne", "sal": "shl", "wait": "fwait", "xlatb": "xlat",
-    "setz": "sete", "setnz": "setne", "setc": "setb", "setnae": "setb", "setnc": "setae", "setnb": "setae",
-    "setna": "setbe", "setnbe": "seta", "setnge": "setl", "setnl": "setge", "setng": "setle",
-    "setnle": "setg", "setpe": "setp", "setpo": "setnp",
-    "cmovz": "cmove", "cmovnz": "cmovne", "cmovc": "cmovb", "cmovnae": "cmovb", "cmovnc": "cmovae",
-    "cmovnb": "cmovae", "cmovna": "cmovbe", "cmovnbe": "cmova", "cmovnge": "cmovl", "cmovnl": "cmovge",
-    "cmovng": "cmovle", "cmovnle": "cmovg", "cmovpe": "cmovp", "cmovpo": "cmovnp",
-    "icebp": "int1", "cmpx8bq": "cmpxchg8b", "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
+MNEMONIC_ALIASES = dict(objdump_lib.MNEMONIC_ALIASES, **{
     "jmpf": "jmp", "callf": "call", "calld": "call", "int3": "int3", "umov": "umov",
     "lgdtf": "lgdt", "lidtf": "lidt", "sgdtf": "sgdt", "sidtf": "sidt", "popad": "popa", "pushad": "pusha",
     "pushb": "push", "popb": "pop", "invlpgw": "invlpg", "retf": "retf",
-}
+})
 WORD_AND_DWORD_FORMS = {"PUSHA": "pusha", "PUSHAD": "pushad", "POPA": "popa", "POPAD": "popad", "PUSHF": "pushf",
                         "PUSHFD": "pushfd", "POPF": "popf", "POPFD": "popfd", "LEAVE": "leave", "LEAVED": "leaved",
                         "IRET": "iret", "IRETD": "iretd", "JCXZ": "jcxz", "CWDE": "cwde", "CDQ": "cdq"}

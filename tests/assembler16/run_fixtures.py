@@ -46,7 +46,8 @@ import tempfile
 sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 import fixture_lib  # noqa: E402
-from fixture_lib import BYTE, comment_start, read_expectation, read_qvasm16_console, read_qvasm16_listing  # noqa: E402
+from fixture_lib import (BYTE, expectation_text, read_expectation, read_qvasm16_console,  # noqa: E402
+                         read_qvasm16_listing, strip_comment)
 
 DIAGNOSTICS = {"18", "74", "76"}
 OPTIONS_LINE = re.compile(r"^;;\s*options:\s*(.*)$")
@@ -102,11 +103,8 @@ def read_fixture(path):
         if stripped.startswith(";;") and "phase-errors" in stripped:
             settings["phase_errors"] = True
             continue
-        position = comment_start(line)
-        if position < 0 or line[position:].startswith(";;"):
-            continue
-        text = line[position + 1:].strip()
-        if not text:
+        text = expectation_text(line)
+        if text is None:
             continue
         try:
             expectations[number] = Expectation(text)
@@ -165,7 +163,7 @@ def with_pass_size_labels(lines):
     out = []
     in_struct = False
     for number, line in enumerate(lines, 1):
-        code = line[:comment_start(line)] if comment_start(line) >= 0 else line
+        code = strip_comment(line)
         words = code.upper().split()
         if in_struct:
             if words and (words[0] == "ENDS" or words[-1:] == ["ENDS"]):

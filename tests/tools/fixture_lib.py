@@ -31,6 +31,15 @@ def strip_comment(line):
     return line if position < 0 else line[:position]
 
 
+def expectation_text(line):
+    """The expectation in a fixture line's comment; None for a line without
+    one (no comment, an empty one, or a ";;" comment)."""
+    position = comment_start(line)
+    if position < 0 or line[position:].startswith(";;"):
+        return None
+    return line[position + 1:].strip() or None
+
+
 def read_expectation(words):
     """(checked, bytes, [(kind, number)]) of the words of one expectation;
     ValueError for a word it cannot read."""

@@ -1,6 +1,7 @@
 """What the message coverage checks of both assemblers share: reading the
 catalogue from its dump program and the message numbers that the golden
 cases' expected outputs and the fixtures' expectations show."""
+import argparse
 import glob
 import os
 import re
@@ -8,6 +9,15 @@ import subprocess
 import sys
 
 FIXTURE_MESSAGE = re.compile(r"\b(?:error|diag) ([0-9A-Fa-f]{2})h", re.I)
+
+
+def parse_arguments():
+    """--root, --dump and --list of both checks."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--root", required=True, help="the project's top directory")
+    parser.add_argument("--dump", required=True, help="the program that prints the catalogue")
+    parser.add_argument("--list", action="store_true", help="print every number and its cases")
+    return parser.parse_args()
 
 
 def read_dump(dump):

@@ -6,6 +6,21 @@ import subprocess
 DECODED_LINE = re.compile(r"^\s*([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$")
 NUMBER = re.compile(r"-?0x[0-9a-f]+|-?\d+")
 
+# Mnemonics of both assemblers (in lower case) and the name objdump prints
+# for them: the other names of a condition, and the jump and call forms.
+MNEMONIC_ALIASES = {
+    "jz": "je", "jnz": "jne", "jc": "jb", "jnae": "jb", "jnc": "jae", "jnb": "jae", "jna": "jbe",
+    "jnbe": "ja", "jnge": "jl", "jnl": "jge", "jng": "jle", "jnle": "jg", "jpe": "jp", "jpo": "jnp",
+    "loopz": "loope", "loopnz": "loopne", "sal": "shl", "wait": "fwait", "xlatb": "xlat",
+    "setz": "sete", "setnz": "setne", "setc": "setb", "setnae": "setb", "setnc": "setae", "setnb": "setae",
+    "setna": "setbe", "setnbe": "seta", "setnge": "setl", "setnl": "setge", "setng": "setle",
+    "setnle": "setg", "setpe": "setp", "setpo": "setnp",
+    "cmovz": "cmove", "cmovnz": "cmovne", "cmovc": "cmovb", "cmovnae": "cmovb", "cmovnc": "cmovae",
+    "cmovnb": "cmovae", "cmovna": "cmovbe", "cmovnbe": "cmova", "cmovnge": "cmovl", "cmovnl": "cmovge",
+    "cmovng": "cmovle", "cmovnle": "cmovg", "cmovpe": "cmovp", "cmovpo": "cmovnp",
+    "icebp": "int1", "cmpx8bq": "cmpxchg8b", "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
+}
+
 
 def decode(binary, mode=16):
     """{address: ([byte texts], instruction text)} of a flat binary loaded at
