@@ -41,7 +41,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import fixture_lib  # noqa: E402
 import run_fixtures  # noqa: E402  (fixture reader)
 import objdump_lib  # noqa: E402
-from objdump_lib import clean_decoded, decode, same_operand, split_instruction  # noqa: E402
+from objdump_lib import clean_decoded, decode, reaching_pair, same_operand, split_instruction  # noqa: E402
 
 SKIP = 77
 SLOT = 16  # bytes per statement in the binary objdump reads
@@ -194,16 +194,8 @@ def statements_for(rows, mode):
                 continue
             rel = bool(row["encoding"] & 0x03000000)
             field4 = third_operand(row)
-            chosen = None
-            for a in candidates(row["mask1"], mode, rel):
-                for b in candidates(row["mask2"], mode, False):
-                    if a[0] == "" and b[0] != "":
-                        continue
-                    if first_matching_row(rows_of_name, a[1], b[1], field4) == index:
-                        chosen = (a, b)
-                        break
-                if chosen:
-                    break
+            chosen = reaching_pair(candidates(row["mask1"], mode, rel), candidates(row["mask2"], mode, False),
+                                   lambda a, b: first_matching_row(rows_of_name, a[1], b[1], field4) == index)
             if not chosen:
                 unreachable.append((name, index + 1))
                 continue

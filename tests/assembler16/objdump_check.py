@@ -30,7 +30,7 @@ sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
 from fixture_lib import read_qvasm16_console, read_qvasm16_listing  # noqa: E402
 import objdump_lib  # noqa: E402
-from objdump_lib import clean_decoded, decode, same_operand, split_instruction  # noqa: E402
+from objdump_lib import clean_decoded, decode, reaching_pair, same_operand, split_instruction  # noqa: E402
 
 SKIP = 77
 SLOT = 16  # bytes per statement in the binary objdump reads
@@ -151,16 +151,8 @@ def statements_for(rows):
         for index, row in enumerate(rows_of_name):
             if not row["encoding"] & 1 or (name, index + 1) in UNREACHABLE:
                 continue
-            chosen = None
-            for a in candidates(row, 0):
-                for b in candidates(row, 1):
-                    if a[0] == "" and b[0] != "":
-                        continue
-                    if first_matching_row(rows_of_name, a[1], b[1]) == index:
-                        chosen = (a, b)
-                        break
-                if chosen:
-                    break
+            chosen = reaching_pair(candidates(row, 0), candidates(row, 1),
+                                   lambda a, b: first_matching_row(rows_of_name, a[1], b[1]) == index)
             if not chosen:
                 unreachable.append((name, index + 1))
                 continue

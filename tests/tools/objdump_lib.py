@@ -36,6 +36,19 @@ def decode(binary, mode=16):
     return decoded
 
 
+def reaching_pair(firsts, seconds, lands):
+    """The first pair (first operand, second operand) of the samples that
+    `lands` on the row under test, a second operand never without a first;
+    None when none does. A sample is (source text, class, ...)."""
+    for a in firsts:
+        for b in seconds:
+            if a[0] == "" and b[0] != "":
+                continue
+            if lands(a, b):
+                return a, b
+    return None
+
+
 def clean_decoded(text, size_words):
     """(text, sizes): the instruction text in lower case without objdump's
     "# ..." note, its size words ("word ptr ", by the regex `size_words`)
