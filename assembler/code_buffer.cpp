@@ -7,7 +7,6 @@
 // write_target_bytes, set_object_sink.
 #include "code_buffer.h"
 
-
 #include "errors.h"
 #include "listing.h"
 #include "platform.h"

@@ -128,7 +128,8 @@ void print_operand_values() {
     for (int field = 2; field < TOKEN_FIELD_COUNT && run_state.token_fields[field][0] != '\0'; field++) {
         evaluate_directive_operand(field, false);
         if (run_state.expr_type & CLASS_IMM) {
-            platform_console_print(print_value_format, static_cast<uint64_t>(run_state.expr_value), static_cast<int64_t>(run_state.expr_value));
+            platform_console_print(print_value_format, static_cast<uint64_t>(run_state.expr_value),
+                                   static_cast<int64_t>(run_state.expr_value));
         } else {
             platform_console_print(print_text_format, run_state.token_fields[field]);
         }

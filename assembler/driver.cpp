@@ -349,9 +349,11 @@ void finish_output() {
 void print_summary(bool to_listing) {
     void (*print)(const char* format, ...) = to_listing ? list_format : platform_console_print;
     print(to_listing ? list_summary_symbols_format : summary_symbols_format,
-          SYMBOL_TABLE_SIZE - symbol_state.symbol_count, (int)(symbol_state.name_pool_end - symbol_state.name_pool_next));
+          SYMBOL_TABLE_SIZE - symbol_state.symbol_count,
+          (int)(symbol_state.name_pool_end - symbol_state.name_pool_next));
     print(summary_errors_format, total_errors());
-    print(summary_diagnostics_format, pass_state.diagnostic_count, run_state.diag_seen ? summary_diag_seen : "");
+    print(summary_diagnostics_format, pass_state.diagnostic_count,
+          run_state.diag_seen ? summary_diag_seen : "");
     if (run_options.verbose) print(summary_lines_format, driver_state.lines_assembled);
 }
 

@@ -58,7 +58,8 @@ bool read_library_header(PlatformFile* file, LibraryRecordHeader* header) {
 
 // Opens `directory` (its first `directory_length` characters), a '\' when
 // `add_separator`, and the library's name; `name` receives the whole name.
-PlatformFile* try_library_name(const char* directory, size_t directory_length, bool add_separator, char* name) {
+PlatformFile* try_library_name(const char* directory, size_t directory_length, bool add_separator,
+                               char* name) {
     int n = snprintf(name, FILE_NAME_SIZE, "%.*s%s%s", (int)directory_length, directory, add_separator ? "\\" : "",
                      LIBRARY_FILE_NAME);
     if (n < 0 || n >= FILE_NAME_SIZE) return nullptr;
@@ -69,7 +70,8 @@ PlatformFile* try_library_name(const char* directory, size_t directory_length, b
 PlatformFile* open_library_file() {
     char name[FILE_NAME_SIZE];
     if (run_options.library_path_given) {
-        PlatformFile* file = try_library_name(run_options.library_path, strlen(run_options.library_path), false, name);
+        PlatformFile* file =
+            try_library_name(run_options.library_path, strlen(run_options.library_path), false, name);
         if (!file) platform_console_print(msg_library_open_format, name);
         return file;
     }
@@ -103,7 +105,9 @@ int read_library_body(PlatformFile* file, uint32_t length, bool copy) {
     return sum;
 }
 
-bool skip_library_body(PlatformFile* file, uint16_t length) { return platform_seek(file, length, SeekFrom::CURRENT); }
+bool skip_library_body(PlatformFile* file, uint16_t length) {
+    return platform_seek(file, length, SeekFrom::CURRENT);
+}
 
 // The search of find_library_routine in an open file.
 uint16_t search_library(PlatformFile* file, const char* name) {

@@ -18,9 +18,9 @@
 
 #include "code_buffer.h"
 #include "errors.h"
+#include "literals.h"
 #include "messages.h"
 #include "mnemonic_table.h"
-#include "literals.h"
 #include "omf.h"
 #include "platform.h"
 #include "state.h"

@@ -541,7 +541,8 @@ void patch_ledata_lengths() {
     if (!run_state.target_file) return;
     for (uint16_t i = 0; i < object_state.ledata_patch_count; ++i) {
         const uint8_t length[2] = {(uint8_t)object_state.ledata_patch_list[i].length, (uint8_t)(object_state.ledata_patch_list[i].length >> 8)};
-        if (!platform_seek(run_state.target_file, (long)object_state.ledata_patch_list[i].position, SeekFrom::START)) {
+        if (!platform_seek(run_state.target_file, (long)object_state.ledata_patch_list[i].position,
+                           SeekFrom::START)) {
             report_write_error();
             return;
         }

@@ -242,7 +242,9 @@ bool platform_delete_file(const char* name) {
     return remove(path) == 0;
 }
 
-size_t platform_read(PlatformFile* file, void* bytes, size_t length) { return fread(bytes, 1, length, file->stream); }
+size_t platform_read(PlatformFile* file, void* bytes, size_t length) {
+    return fread(bytes, 1, length, file->stream);
+}
 
 size_t platform_write(PlatformFile* file, const void* bytes, size_t length) {
     return fwrite(bytes, 1, length, file->stream);

@@ -44,9 +44,7 @@ protected:
     }
 
     // The console since the last call: the error lines reported.
-    std::string console() {
-        return take_console_out();
-    }
+    std::string console() { return take_console_out(); }
     static std::string bytes() {
         std::string hex;
         for (uint32_t i = 0; i < pass_state.code_length; ++i) {

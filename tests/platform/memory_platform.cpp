@@ -205,7 +205,9 @@ void platform_time_text(char* out, size_t out_size) { snprintf(out, out_size, "T
 
 int64_t platform_clock_ms() { return 1710411630000; }
 
-PlatformFile* platform_open_file(const char* name, const char* mode) { return open_path(full_path(name), mode); }
+PlatformFile* platform_open_file(const char* name, const char* mode) {
+    return open_path(full_path(name), mode);
+}
 
 void platform_resolve_source_name(const char* name, char* out, size_t out_size) {
     copy_out(resolve_source_name(name), out, out_size);
