@@ -7,10 +7,9 @@
 // write_target_bytes, set_object_sink.
 #include "code_buffer.h"
 
-#include <cstdio>
-
 #include "errors.h"
 #include "listing.h"
+#include "platform.h"
 #include "state.h"
 
 namespace {
@@ -48,5 +47,5 @@ void flush_code_buffer() {
 
 void write_target_bytes(const void* bytes, size_t length) {
     if (length == 0 || !run_state.target_file) return;
-    if (fwrite(bytes, 1, length, run_state.target_file) != length) report_write_error();
+    if (platform_write(run_state.target_file, bytes, length) != length) report_write_error();
 }

@@ -75,13 +75,19 @@ int split_environment(const char* value, char* store, char** words, bool* refuse
 // Reads the words of a response file; false when it cannot be opened.
 // Words beyond RESPONSE_WORDS or RESPONSE_BYTES are refused with 22h.
 bool read_response_file(const char* name, char* store, char** words, int* count) {
-    FILE* f = platform_open_file(name, "r");
+    PlatformFile* f = platform_open_file(name, "r");
     if (!f) return false;
     *count = 0;
     int used = 0, len = 0;
     bool comment = false, refused = false;
+    unsigned char piece[RESPONSE_BYTES];  // the file is read a piece at a time
+    size_t piece_length = 0, at = 0;
     for (;;) {
-        int c = getc(f);
+        if (at == piece_length) {
+            piece_length = platform_read(f, piece, sizeof piece);
+            at = 0;
+        }
+        int c = at < piece_length ? piece[at++] : EOF;  // a read error ends the file
         bool ends_word = c == EOF || c == ' ' || c == '\n' || c == ';';
         if (c == '\r') continue;
         if (!ends_word && !comment) {
@@ -103,7 +109,7 @@ bool read_response_file(const char* name, char* store, char** words, int* count)
         if (c == '\n') comment = false;
         if (c == EOF) break;
     }
-    fclose(f);
+    platform_close(f);
     if (refused) report_error(PASS_SEL_FIRST | ERR_SYNTAX);
     return true;
 }
@@ -132,7 +138,7 @@ bool same_file(const char* a, const char* b) {
 // The checks at the end of every argument list.
 int finish_list() {
     if (run_options.source_name[0] == '\0') {
-        fputs(help_text, stdout);
+        platform_console_out(help_text);
         return 1;
     }
     if (run_options.target_name[0] != '\0') {
@@ -146,15 +152,15 @@ int finish_list() {
     append_extension(run_options.list_name, ".lst");
     make_full_path(run_options.source_name, FILE_NAME_SIZE);
     if (same_file(run_options.source_name, run_options.target_name)) {
-        fputs(msg_source_is_target, stdout);
+        platform_console_out(msg_source_is_target);
         return 1;
     }
     if (same_file(run_options.source_name, run_options.list_name)) {
-        fputs(msg_source_is_list, stdout);
+        platform_console_out(msg_source_is_list);
         return 1;
     }
     if (same_file(run_options.target_name, run_options.list_name)) {
-        fputs(msg_target_is_list, stdout);
+        platform_console_out(msg_target_is_list);
         return 1;
     }
     return 0;
@@ -191,10 +197,10 @@ int read_option(const char* word) {
         case 'd': pass_switches.no_diagnostics = true; break;
         case 'D': define_command_line_equate(word); break;
         case 'h':
-        case '?': fputs(help_text, stdout); return 1;
+        case '?': platform_console_out(help_text); return 1;
         case 'i':
             if (word[2] != '{') {
-                fputs(msg_bad_include_path, stdout);
+                platform_console_out(msg_bad_include_path);
                 return 1;
             }
             copy_braced_path(word, run_options.include_path, sizeof run_options.include_path);
@@ -202,7 +208,7 @@ int read_option(const char* word) {
             break;
         case 'L': {
             if (word[2] != '{') {
-                fputs(msg_bad_library_path, stdout);
+                platform_console_out(msg_bad_library_path);
                 return 1;
             }
             char path[FILE_NAME_SIZE];
@@ -210,7 +216,7 @@ int read_option(const char* word) {
             size_t n = strlen(path);
             bool needs_slash = n == 0 || (path[n - 1] != '\\' && path[n - 1] != '/');
             if (n + (needs_slash ? 1 : 0) + 1 > sizeof run_options.library_path) {
-                fputs(msg_bad_library_path, stdout);
+                platform_console_out(msg_bad_library_path);
                 return 1;
             }
             memcpy(run_options.library_path, path, n);
@@ -225,7 +231,7 @@ int read_option(const char* word) {
         case 'u':
             if (word[2] == ':' && strchr(word + 3, 't')) run_options.show_elapsed_time = true;
             break;
-        case 'v': fputs(version_text, stdout); return 1;
+        case 'v': platform_console_out(version_text); return 1;
         case 'V': run_options.verbose = true; break;
         case 'x': run_options.listing_requested = true; run_options.listing_brief = true; break;
         case 'X': run_options.listing_requested = true; run_options.listing_brief = false; break;
@@ -285,11 +291,11 @@ int read_list(int count, char** words, int* names_taken) {
     int env_count = 0;
     const char* env = platform_getenv("QVASM");
     if (env) {
-        fputs(msg_environment_used, stdout);
+        platform_console_out(msg_environment_used);
         bool refused = false;
         env_count = split_environment(env, env_store, env_words, &refused);
-        for (int i = 0; i < env_count; ++i) printf("%s ", env_words[i]);
-        printf("%c]\n", 8);
+        for (int i = 0; i < env_count; ++i) platform_console_print("%s ", env_words[i]);
+        platform_console_print("%c]\n", 8);
         if (refused) report_error(PASS_SEL_FIRST | ERR_SYNTAX);
     }
     for (int i = 1; i <= count; ++i)

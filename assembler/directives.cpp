@@ -21,6 +21,7 @@
 #include "messages.h"
 #include "mnemonic_table.h"
 #include "operands.h"
+#include "platform.h"
 #include "procs_structs.h"
 #include "segments.h"
 #include "state.h"
@@ -114,22 +115,23 @@ void print_user_message(bool is_out) {
         text[length - 1] = ' ';
     }
     if (is_out) {
-        printf(user_message_format, text);
+        platform_console_print(user_message_format, text);
         return;
     }
     const SourceFileEntry& file = run_state.include_stack[pass_state.include_depth];
-    printf(user_error_format, file.name, static_cast<int>(file.line), ERR_USER_ERROR, text);
+    platform_console_print(user_error_format, file.name, static_cast<int>(file.line), ERR_USER_ERROR, text);
     pass_state.error_count++;
 }
 
 void print_operand_values() {
-    printf(print_pass_format, static_cast<int>(run_state.current_pass));
+    platform_console_print(print_pass_format, static_cast<int>(run_state.current_pass));
     for (int field = 2; field < TOKEN_FIELD_COUNT && run_state.token_fields[field][0] != '\0'; field++) {
         evaluate_directive_operand(field, false);
         if (run_state.expr_type & CLASS_IMM) {
-            printf(print_value_format, static_cast<uint64_t>(run_state.expr_value), static_cast<int64_t>(run_state.expr_value));
+            platform_console_print(print_value_format, static_cast<uint64_t>(run_state.expr_value),
+                                   static_cast<int64_t>(run_state.expr_value));
         } else {
-            printf(print_text_format, run_state.token_fields[field]);
+            platform_console_print(print_text_format, run_state.token_fields[field]);
         }
     }
 }

@@ -53,8 +53,8 @@ int total_errors() { return pass_state.error_count + run_state.pass1_error_count
 
 int exit_status(int errors) { return errors > MAX_EXIT_STATUS ? MAX_EXIT_STATUS : errors; }
 
-void close_file(FILE** f) {
-    if (*f) fclose(*f);
+void close_file(PlatformFile** f) {
+    platform_close(*f);
     *f = nullptr;
 }
 
@@ -287,7 +287,7 @@ bool start_final_pass(int argc, char** argv) {
     // Created afresh, so the file holds exactly this run's output.
     run_state.target_file = platform_open_file(run_options.target_name, "w+b");
     if (!run_state.target_file) {
-        fputs(msg_create_target, stdout);
+        platform_console_out(msg_create_target);
         return false;
     }
     snprintf(driver_state.opened_target_name, sizeof driver_state.opened_target_name, "%s", run_options.target_name);
@@ -341,15 +341,20 @@ void finish_output() {
         else
             report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL);
     }
-    if (run_state.target_file && (fflush(run_state.target_file) != 0 || ferror(run_state.target_file))) report_write_error();
+    if (run_state.target_file && !platform_flush(run_state.target_file)) report_write_error();
     close_file(&run_state.target_file);
 }
 
-void print_summary(FILE* out, const char* first_format) {
-    fprintf(out, first_format, SYMBOL_TABLE_SIZE - symbol_state.symbol_count, (int)(symbol_state.name_pool_end - symbol_state.name_pool_next));
-    fprintf(out, summary_errors_format, total_errors());
-    fprintf(out, summary_diagnostics_format, pass_state.diagnostic_count, run_state.diag_seen ? summary_diag_seen : "");
-    if (run_options.verbose) fprintf(out, summary_lines_format, driver_state.lines_assembled);
+// The summary on the console, or in the listing with its own first line.
+void print_summary(bool to_listing) {
+    void (*print)(const char* format, ...) = to_listing ? list_format : platform_console_print;
+    print(to_listing ? list_summary_symbols_format : summary_symbols_format,
+          SYMBOL_TABLE_SIZE - symbol_state.symbol_count,
+          (int)(symbol_state.name_pool_end - symbol_state.name_pool_next));
+    print(summary_errors_format, total_errors());
+    print(summary_diagnostics_format, pass_state.diagnostic_count,
+          run_state.diag_seen ? summary_diag_seen : "");
+    if (run_options.verbose) print(summary_lines_format, driver_state.lines_assembled);
 }
 
 void print_elapsed_time() {
@@ -358,7 +363,7 @@ void print_elapsed_time() {
     int hours = n / 3600;
     int minutes = (n % 3600) / 60;
     double seconds = t - hours * 3600 - minutes * 60;
-    printf(elapsed_time_format, hours, minutes, seconds);
+    platform_console_print(elapsed_time_format, hours, minutes, seconds);
 }
 
 // The target opened for the final pass goes when errors were found, and
@@ -372,17 +377,17 @@ int summarize_and_end() {
     driver_state.lines_assembled += (uint32_t)run_state.include_stack[0].line;
     if (pass_state.in_proc) report_error(PASS_SEL_FINAL | ERR_OPEN_PROC);
     flush_list_output();
-    if (run_state.list_file && (fflush(run_state.list_file) != 0 || ferror(run_state.list_file))) report_write_error();
-    print_summary(stdout, summary_symbols_format);
+    if (run_state.list_file && !platform_flush(run_state.list_file)) report_write_error();
+    print_summary(false);
     if (run_options.listing_requested && run_state.list_file) {
-        print_summary(run_state.list_file, list_summary_symbols_format);
+        print_summary(true);
         write_list_page_header(false, true);
         pass_state.list_line_count = 4;
         list_symbol_tables();
         flush_list_output();
         // The dump may fill the disk after the summary was written: the
         // error still counts, so that the target goes and the exit code says so.
-        if (fflush(run_state.list_file) != 0 || ferror(run_state.list_file)) report_write_error();
+        if (!platform_flush(run_state.list_file)) report_write_error();
     }
     int errors = total_errors();
     if (target_is_dropped(errors)) platform_delete_file(driver_state.opened_target_name);
@@ -390,13 +395,13 @@ int summarize_and_end() {
     close_file(&run_state.list_file);
     free_working_blocks();
     if (run_options.show_elapsed_time) print_elapsed_time();
-    fputs("\n", stdout);
-    if (run_options.bell_on_errors && errors > 0) fputc(7, stdout);
+    platform_console_out("\n");
+    if (run_options.bell_on_errors && errors > 0) platform_console_out("\a");
     return exit_status(errors);
 }
 
 int run_assembler(int argc, char** argv) {
-    fputs(banner_text, stderr);
+    platform_console_err(banner_text);
     if (!allocate_working_blocks()) return EXIT_ALLOCATION;
     build_predefined_symbols();
 
@@ -406,13 +411,13 @@ int run_assembler(int argc, char** argv) {
 
     driver_state.main_source = hold_source_file(run_options.source_name, false);
     if (!driver_state.main_source) {
-        fputs(msg_open_source, stdout);
+        platform_console_out(msg_open_source);
         return 1;
     }
     if (run_options.listing_requested) {
         run_state.list_file = platform_open_file(run_options.list_name, "w");
         if (!run_state.list_file) {
-            fputs(msg_create_list, stdout);
+            platform_console_out(msg_create_list);
             return 1;
         }
         snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "%s", run_options.source_name);
@@ -447,25 +452,25 @@ int run_assembler(int argc, char** argv) {
 
 bool allocate_working_blocks() {
     if (!(object_state.fixup_buffer = (uint8_t*)malloc(FIXUP_BUFFER_SIZE))) {
-        fputs(msg_alloc_fixup, stdout);
+        platform_console_out(msg_alloc_fixup);
         return false;
     }
     if (!(run_state.code_buffer = (uint8_t*)malloc(CODE_BUFFER_SIZE))) {
-        fputs(msg_alloc_code, stdout);
+        platform_console_out(msg_alloc_code);
         return false;
     }
     if (!(symbol_state.symbol_table = (SymbolEntry*)calloc(SYMBOL_TABLE_SIZE, sizeof(SymbolEntry)))) {
-        fputs(msg_alloc_symbols, stdout);
+        platform_console_out(msg_alloc_symbols);
         return false;
     }
     if (!(symbol_state.name_pool = (char*)calloc(NAME_POOL_SIZE, 1))) {
-        fputs(msg_alloc_names, stdout);
+        platform_console_out(msg_alloc_names);
         return false;
     }
     symbol_state.name_pool_next = symbol_state.name_pool;
     symbol_state.name_pool_end = symbol_state.name_pool + NAME_POOL_SIZE;
     if (!(symbol_state.struct_table = (StructEntry*)calloc(STRUCT_TABLE_SIZE, sizeof(StructEntry)))) {
-        fputs(msg_alloc_structs, stdout);
+        platform_console_out(msg_alloc_structs);
         return false;
     }
     symbol_state.struct_count = 0;
@@ -510,12 +515,12 @@ int qvasm_process_main(int argc, char** argv) {
     close_all_files();
     free_working_blocks();
     platform_restore_terminal();
-    fflush(stdout);
+    platform_console_flush();
     return exit_code;
 }
 
 void abort_on_keypress() {
-    fputs(msg_user_abort, stdout);
+    platform_console_out(msg_user_abort);
     platform_read_key();
     end_run(EXIT_USER_ABORT);
 }

@@ -31,6 +31,7 @@
 #include "errors.h"
 #include "messages.h"
 #include "mnemonic_table.h"
+#include "platform.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -354,7 +355,7 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
     }
     if (!fits_signed_byte(distance) && run_state.current_pass == PASS_FINAL) {
         report_error(PASS_SEL_FINAL | ERR_JUMP_OUT_OF_RANGE);
-        std::printf("%i byte(s)", distance < -128 ? -128 - distance : distance - 127);
+        platform_console_print("%i byte(s)", distance < -128 ? -128 - distance : distance - 127);
     }
     put_byte(ins, static_cast<uint8_t>(distance));
 }

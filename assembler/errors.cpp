@@ -7,10 +7,10 @@
 #include "errors.h"
 
 #include <csetjmp>
-#include <cstdio>
 
 #include "list_writer.h"
 #include "messages.h"
+#include "platform.h"
 #include "state.h"
 
 namespace {
@@ -39,15 +39,16 @@ void report_error(ErrorCode code) {
     const char* kind = diagnostic ? kind_diagnostic : kind_error;
     if (run_state.listing_active && run_state.current_pass == PASS_FINAL && run_state.list_file)
         list_format(list_error_line_format, file.name, file.line, kind, n, error_texts[n]);
-    printf(error_line_format, file.name, file.line, kind, n, error_texts[n]);
+    platform_console_print(error_line_format, file.name, file.line, kind, n, error_texts[n]);
     if (n == ERR_INTERNAL_ERROR) {
-        printf(msg_internal_error, pass_state.code_counter, file.line, run_state.line_text);
-        fputs(msg_internal_error_tail, stdout);
+        platform_console_print(msg_internal_error, pass_state.code_counter, file.line, run_state.line_text);
+        platform_console_out(msg_internal_error_tail);
     }
 }
 
 void fail_internal(const char* why) {
-    fprintf(stderr, "\ninternal: %s", why);
+    platform_console_err("\ninternal: ");
+    platform_console_err(why);
     report_error(ERR_INTERNAL_ERROR);
 }
 

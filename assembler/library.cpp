@@ -14,6 +14,7 @@
 // library_name_matches.
 #include "library.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "code_buffer.h"
@@ -43,9 +44,9 @@ uint8_t copy_buffer[COPY_PIECE];
 uint16_t read_u16(const uint8_t* bytes) { return (uint16_t)(bytes[0] | bytes[1] << 8); }
 
 // Reads and decodes one header; false when fewer than 32 bytes remain.
-bool read_library_header(FILE* file, LibraryRecordHeader* header) {
+bool read_library_header(PlatformFile* file, LibraryRecordHeader* header) {
     uint8_t raw[LIBRARY_HEADER_SIZE];
-    if (fread(raw, 1, sizeof raw, file) != sizeof raw) return false;
+    if (platform_read(file, raw, sizeof raw) != sizeof raw) return false;
     header->magic = read_u16(raw);
     header->more_records = raw[2];
     memcpy(header->routine_name, raw + 3, LIBRARY_NAME_FIELD);
@@ -57,7 +58,8 @@ bool read_library_header(FILE* file, LibraryRecordHeader* header) {
 
 // Opens `directory` (its first `directory_length` characters), a '\' when
 // `add_separator`, and the library's name; `name` receives the whole name.
-FILE* try_library_name(const char* directory, size_t directory_length, bool add_separator, char* name) {
+PlatformFile* try_library_name(const char* directory, size_t directory_length, bool add_separator,
+                               char* name) {
     int n = snprintf(name, FILE_NAME_SIZE, "%.*s%s%s", (int)directory_length, directory, add_separator ? "\\" : "",
                      LIBRARY_FILE_NAME);
     if (n < 0 || n >= FILE_NAME_SIZE) return nullptr;
@@ -65,36 +67,37 @@ FILE* try_library_name(const char* directory, size_t directory_length, bool add_
 }
 
 // Opens the library file as the search order says, or prints why not.
-FILE* open_library_file() {
+PlatformFile* open_library_file() {
     char name[FILE_NAME_SIZE];
     if (run_options.library_path_given) {
-        FILE* file = try_library_name(run_options.library_path, strlen(run_options.library_path), false, name);
-        if (!file) printf(msg_library_open_format, name);
+        PlatformFile* file =
+            try_library_name(run_options.library_path, strlen(run_options.library_path), false, name);
+        if (!file) platform_console_print(msg_library_open_format, name);
         return file;
     }
-    if (FILE* file = platform_open_source_named(LIBRARY_FILE_NAME)) return file;
+    if (PlatformFile* file = platform_open_source_named(LIBRARY_FILE_NAME)) return file;
     const char* list = platform_getenv("LIB");
     if (list && *list) {
         for (;;) {
             size_t length = strcspn(list, ";");
             bool has_separator = length > 0 && (list[length - 1] == '\\' || list[length - 1] == '/');
-            if (FILE* file = try_library_name(list, length, !has_separator, name)) return file;
+            if (PlatformFile* file = try_library_name(list, length, !has_separator, name)) return file;
             if (list[length] == '\0') break;
             list += length + 1;
         }
     }
-    fputs(msg_library_open_default, stdout);
+    platform_console_out(msg_library_open_default);
     return nullptr;
 }
 
 // Reads `length` body bytes piece by piece; each piece goes to the target
 // file when `copy` is set. Returns the 8-bit sum, or -1 when the file ends
 // first.
-int read_library_body(FILE* file, uint32_t length, bool copy) {
+int read_library_body(PlatformFile* file, uint32_t length, bool copy) {
     uint8_t sum = 0;
     while (length > 0) {
         uint32_t piece = length < COPY_PIECE ? length : COPY_PIECE;
-        if (fread(copy_buffer, 1, piece, file) != piece) return -1;
+        if (platform_read(file, copy_buffer, piece) != piece) return -1;
         for (uint32_t i = 0; i < piece; ++i) sum = (uint8_t)(sum + copy_buffer[i]);
         if (copy) write_target_bytes(copy_buffer, piece);
         length -= piece;
@@ -102,10 +105,12 @@ int read_library_body(FILE* file, uint32_t length, bool copy) {
     return sum;
 }
 
-bool skip_library_body(FILE* file, uint16_t length) { return fseek(file, length, SEEK_CUR) == 0; }
+bool skip_library_body(PlatformFile* file, uint16_t length) {
+    return platform_seek(file, length, SeekFrom::CURRENT);
+}
 
 // The search of find_library_routine in an open file.
-uint16_t search_library(FILE* file, const char* name) {
+uint16_t search_library(PlatformFile* file, const char* name) {
     for (;;) {
         LibraryRecordHeader header;
         if (!read_library_header(file, &header)) {
@@ -147,8 +152,8 @@ uint16_t search_library(FILE* file, const char* name) {
 
 // Copies the body of the first record named `name` to the target file; a
 // routine the file does not hold is passed over (its first use reported it).
-void append_library_routine(FILE* file, const char* name) {
-    rewind(file);
+void append_library_routine(PlatformFile* file, const char* name) {
+    platform_seek(file, 0, SeekFrom::START);
     for (;;) {
         LibraryRecordHeader header;
         if (!read_library_header(file, &header)) {
@@ -213,7 +218,7 @@ uint32_t library_routine_address(int index) {
 }
 
 uint16_t find_library_routine(const char* name) {
-    FILE* file = open_library_file();
+    PlatformFile* file = open_library_file();
     if (!file) {
         // Without the file the program would call past its own end.
         report_error(ERR_LIBRARY_OPEN);
@@ -221,12 +226,12 @@ uint16_t find_library_routine(const char* name) {
         return 1;
     }
     uint16_t length = search_library(file, name);
-    fclose(file);
+    platform_close(file);
     return length;
 }
 
 void link_library_routines() {
-    FILE* file = open_library_file();
+    PlatformFile* file = open_library_file();
     if (!file) {
         if (object_state.library_routine_count > 0 && !library_state.library_open_reported) report_error(ERR_LIBRARY_OPEN);
         return;
@@ -235,5 +240,5 @@ void link_library_routines() {
     write_target_bytes(run_state.code_buffer, pass_state.code_length);
     pass_state.code_length = 0;
     for (uint16_t i = 0; i < object_state.library_routine_count; ++i) append_library_routine(file, object_state.library_routines[i].name);
-    fclose(file);
+    platform_close(file);
 }

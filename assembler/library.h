@@ -13,7 +13,6 @@
 //   30 u16  body_length
 #pragma once
 #include <cstdint>
-#include <cstdio>
 
 #include "state.h"
 

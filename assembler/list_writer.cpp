@@ -6,8 +6,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "platform.h"
 #include "state.h"
 
 namespace {
@@ -30,9 +32,9 @@ const char HEX_DIGITS[] = "0123456789ABCDEF";
 }  // namespace
 
 void flush_list_output() {
-    // A failed write shows in ferror(list_file), which the end of the run checks.
+    // A failed write shows at platform_flush(list_file), which the end of the run checks.
     if (list_writer.length > 0 && run_state.list_file)
-        fwrite(list_writer.buffer, 1, list_writer.length, run_state.list_file);
+        platform_write(run_state.list_file, list_writer.buffer, list_writer.length);
     list_writer.length = 0;
 }
 
@@ -94,7 +96,12 @@ void list_format(const char* format, ...) {
             vsnprintf(list_writer.buffer, LIST_BUFFER_SIZE, format, again);
             list_writer.length = static_cast<size_t>(n);
         } else if (run_state.list_file) {
-            vfprintf(run_state.list_file, format, again);
+            char* text = static_cast<char*>(malloc(static_cast<size_t>(n) + 1));
+            if (text) {
+                vsnprintf(text, static_cast<size_t>(n) + 1, format, again);
+                platform_write(run_state.list_file, text, static_cast<size_t>(n));
+                free(text);
+            }
         }
     }
     va_end(again);

@@ -18,10 +18,11 @@
 
 #include "code_buffer.h"
 #include "errors.h"
+#include "literals.h"
 #include "messages.h"
 #include "mnemonic_table.h"
-#include "literals.h"
 #include "omf.h"
+#include "platform.h"
 #include "state.h"
 #include "struct_operands.h"
 #include "symbols.h"
@@ -221,7 +222,7 @@ bool add_undefined_term(MemoryParse* parse, const char* term) {
     }
     report_error(PASS_SEL_FINAL | ERR_SYMBOL_NOT_DEFINED);
     // The name completes the message on the console (not in the listing).
-    if (pass_state.cond_stack[pass_state.cond_depth] != 0) fputs(term, stdout);
+    if (pass_state.cond_stack[pass_state.cond_depth] != 0) platform_console_out(term);
     run_state.expr_type = CLASS_MEM | CLASS_NEAR;
     return false;
 }

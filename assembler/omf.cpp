@@ -22,6 +22,7 @@
 #include "errors.h"
 #include "messages.h"
 #include "omf_record.h"
+#include "platform.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -202,7 +203,7 @@ void write_record(OmfRecord* record) {
 
 uint32_t target_position() {
     if (!run_state.target_file) return 0;
-    long position = ftell(run_state.target_file);
+    long position = platform_tell(run_state.target_file);
     return position < 0 ? 0 : (uint32_t)position;
 }
 
@@ -540,11 +541,12 @@ void patch_ledata_lengths() {
     if (!run_state.target_file) return;
     for (uint16_t i = 0; i < object_state.ledata_patch_count; ++i) {
         const uint8_t length[2] = {(uint8_t)object_state.ledata_patch_list[i].length, (uint8_t)(object_state.ledata_patch_list[i].length >> 8)};
-        if (fseek(run_state.target_file, (long)object_state.ledata_patch_list[i].position, SEEK_SET) != 0) {
+        if (!platform_seek(run_state.target_file, (long)object_state.ledata_patch_list[i].position,
+                           SeekFrom::START)) {
             report_write_error();
             return;
         }
         write_target_bytes(length, sizeof length);
     }
-    fseek(run_state.target_file, 0, SEEK_END);
+    platform_seek(run_state.target_file, 0, SeekFrom::END);
 }

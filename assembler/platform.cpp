@@ -1,7 +1,8 @@
-// platform.cpp: the POSIX layer of the assembler (see platform.h): full
-// paths, the terminal key poll for /A, date and time, the clock, and file
-// opening with '\' read as '/' and the case-insensitive fallback for names
-// that come from source text.
+// platform.cpp: the POSIX layer of the assembler (see platform.h): the
+// console and the files through stdio, full paths, the terminal key poll for
+// /A, date and time, the clock, the environment, and file opening with '\'
+// read as '/' and the case-insensitive fallback for names that come from
+// source text.
 #include "platform.h"
 
 #include <dirent.h>
@@ -14,9 +15,16 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+// An open file is a stdio stream.
+struct PlatformFile {
+    FILE* stream;
+};
 
 namespace {
 
@@ -33,15 +41,22 @@ bool copy_with_slashes(const char* name, char* out, size_t out_size) {
 // fopen, refusing a directory: reading one would give no byte and no error
 // at open, so a directory named as a source, include or binary file would
 // pass for an empty file.
-FILE* open_not_directory(const char* path, const char* mode) {
+PlatformFile* open_not_directory(const char* path, const char* mode) {
     FILE* f = fopen(path, mode);
+    if (!f) return nullptr;
     struct stat st;
-    if (f && fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
         fclose(f);
         errno = EISDIR;
         return nullptr;
     }
-    return f;
+    PlatformFile* file = static_cast<PlatformFile*>(malloc(sizeof(PlatformFile)));
+    if (!file) {
+        fclose(f);
+        return nullptr;
+    }
+    file->stream = f;
+    return file;
 }
 
 // ---- terminal mode for the key poll ----
@@ -177,7 +192,7 @@ int64_t platform_clock_ms() {
     return (int64_t)ts.tv_sec * 1000 + ts.tv_nsec / 1000000;
 }
 
-FILE* platform_open_file(const char* name, const char* mode) {
+PlatformFile* platform_open_file(const char* name, const char* mode) {
     char path[PATH_BUFFER];
     if (!copy_with_slashes(name, path, sizeof path)) return nullptr;
     return open_not_directory(path, mode);
@@ -215,7 +230,7 @@ void platform_resolve_source_name(const char* name, char* out, size_t out_size) 
     closedir(d);
 }
 
-FILE* platform_open_source_named(const char* name) {
+PlatformFile* platform_open_source_named(const char* name) {
     char path[PATH_BUFFER];
     platform_resolve_source_name(name, path, sizeof path);
     return open_not_directory(path, "rb");
@@ -227,12 +242,50 @@ bool platform_delete_file(const char* name) {
     return remove(path) == 0;
 }
 
-long platform_file_size(FILE* file) {
-    long here = ftell(file);
-    if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
-    long size = ftell(file);
-    fseek(file, here, SEEK_SET);
+size_t platform_read(PlatformFile* file, void* bytes, size_t length) {
+    return fread(bytes, 1, length, file->stream);
+}
+
+size_t platform_write(PlatformFile* file, const void* bytes, size_t length) {
+    return fwrite(bytes, 1, length, file->stream);
+}
+
+bool platform_seek(PlatformFile* file, long offset, SeekFrom from) {
+    int whence = from == SeekFrom::START ? SEEK_SET : from == SeekFrom::CURRENT ? SEEK_CUR : SEEK_END;
+    return fseek(file->stream, offset, whence) == 0;
+}
+
+long platform_tell(PlatformFile* file) { return ftell(file->stream); }
+
+long platform_file_size(PlatformFile* file) {
+    long here = ftell(file->stream);
+    if (here < 0 || fseek(file->stream, 0, SEEK_END) != 0) return -1;
+    long size = ftell(file->stream);
+    fseek(file->stream, here, SEEK_SET);
     return size;
 }
 
+bool platform_file_failed(PlatformFile* file) { return ferror(file->stream) != 0; }
+
+bool platform_flush(PlatformFile* file) { return fflush(file->stream) == 0 && !ferror(file->stream); }
+
+void platform_close(PlatformFile* file) {
+    if (!file) return;
+    fclose(file->stream);
+    free(file);
+}
+
 const char* platform_getenv(const char* name) { return getenv(name); }
+
+void platform_console_out(const char* text) { fputs(text, stdout); }
+
+void platform_console_print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    vfprintf(stdout, format, args);
+    va_end(args);
+}
+
+void platform_console_err(const char* text) { fputs(text, stderr); }
+
+void platform_console_flush() { fflush(stdout); }

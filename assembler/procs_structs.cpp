@@ -26,6 +26,7 @@
 #include "mnemonic_table.h"
 #include "omf.h"
 #include "operands.h"
+#include "platform.h"
 #include "source.h"
 #include "state.h"
 #include "struct_operands.h"
@@ -117,7 +118,7 @@ bool save_block(const BlockSave& block) {
 bool save_register(const char* name) {
     if (!find_symbol(name)) {
         report_error(ERR_SYMBOL_NOT_DEFINED);
-        fputs(name, stdout);
+        platform_console_out(name);
         return false;
     }
     const SymbolEntry& s = symbol_state.symbol_table[symbol_state.found_symbol & 0xFFFF];

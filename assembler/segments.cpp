@@ -22,6 +22,7 @@
 #include "messages.h"
 #include "omf.h"
 #include "operands.h"
+#include "platform.h"
 #include "state.h"
 
 namespace {
@@ -68,22 +69,22 @@ static void emit_bytes(const uint8_t* bytes, int count) {
 // position is kept. False when the file cannot give them.
 static bool read_back_target_bytes(uint32_t position, uint8_t* bytes, uint32_t count) {
     if (run_state.target_file == nullptr) return false;
-    long end = ftell(run_state.target_file);
-    bool ok = fseek(run_state.target_file, static_cast<long>(position), SEEK_SET) == 0 &&
-              fread(bytes, 1, count, run_state.target_file) == count;
-    fseek(run_state.target_file, end, SEEK_SET);
+    long end = platform_tell(run_state.target_file);
+    bool ok = platform_seek(run_state.target_file, static_cast<long>(position), SeekFrom::START) &&
+              platform_read(run_state.target_file, bytes, count) == count;
+    platform_seek(run_state.target_file, end, SeekFrom::START);
     return ok;
 }
 
 static void rewrite_target_bytes(uint32_t position, const uint8_t* bytes, uint32_t count) {
     if (run_state.target_file == nullptr) return;
-    long end = ftell(run_state.target_file);
-    if (fseek(run_state.target_file, static_cast<long>(position), SEEK_SET) != 0) {
+    long end = platform_tell(run_state.target_file);
+    if (!platform_seek(run_state.target_file, static_cast<long>(position), SeekFrom::START)) {
         report_write_error();
         return;
     }
     write_target_bytes(bytes, count);
-    fseek(run_state.target_file, end, SEEK_SET);
+    platform_seek(run_state.target_file, end, SeekFrom::START);
 }
 
 // ---- .MODEL ----
@@ -342,7 +343,7 @@ void patch_checksum_byte() {
     evaluate_directive_operand(3, false);
     int64_t offset = run_state.expr_value;
     bool offset_ok = (run_state.expr_type & CLASS_IMM) != 0;
-    long end = (run_state.target_file != nullptr) ? ftell(run_state.target_file) : -1;
+    long end = (run_state.target_file != nullptr) ? platform_tell(run_state.target_file) : -1;
     uint32_t position = (end > 0) ? static_cast<uint32_t>(end) : 0;
     if (!count_ok || !offset_ok || count < 1 || count > 127 || offset < 0 || offset >= count ||
         position < static_cast<uint32_t>(count)) {

@@ -83,7 +83,7 @@ namespace {
 
 // Reads the rest of `f` into a malloc'ed buffer; false when memory runs out.
 // A read error ends the bytes, as the end of the file does.
-bool read_whole_file(FILE* f, char** bytes, size_t* size) {
+bool read_whole_file(PlatformFile* f, char** bytes, size_t* size) {
     long hint = platform_file_size(f);
     // One byte beyond the size, so that the end shows as a short read.
     size_t capacity = hint >= 0 ? (size_t)hint + 1 : 4096;
@@ -91,7 +91,7 @@ bool read_whole_file(FILE* f, char** bytes, size_t* size) {
     if (!buffer) return false;
     size_t used = 0;
     for (;;) {
-        used += fread(buffer + used, 1, capacity - used, f);
+        used += platform_read(f, buffer + used, capacity - used);
         if (used < capacity) break;
         char* grown = (char*)realloc(buffer, capacity * 2);
         if (!grown) {
@@ -207,12 +207,12 @@ void read_joined_line(const char*& p, const char* end, int* length, bool* at_eof
 const SourceText* hold_source_file(const char* name, bool named_in_source) {
     for (const SourceText* t = source_state.source_texts; t; t = t->next)
         if (t->named_in_source == named_in_source && strcmp(t->name, name) == 0) return t;
-    FILE* f = named_in_source ? platform_open_source_named(name) : platform_open_file(name, "rb");
+    PlatformFile* f = named_in_source ? platform_open_source_named(name) : platform_open_file(name, "rb");
     if (!f) return nullptr;
     SourceText* held = (SourceText*)calloc(1, sizeof(SourceText));
     if (held) held->name = (char*)malloc(strlen(name) + 1);
     bool read = held && held->name && read_whole_file(f, &held->bytes, &held->size);
-    fclose(f);
+    platform_close(f);
     if (!read) {
         if (held) free(held->name);
         free(held);
@@ -359,7 +359,7 @@ bool open_include_file() {
     platform_resolve_source_name(formed_path, full, sizeof full);
     for (int i = 0; formed && i <= pass_state.include_depth; ++i) {
         if (strcmp(run_state.include_stack[i].name, full) == 0) {
-            fputs(msg_already_included, stdout);
+            platform_console_out(msg_already_included);
             return false;
         }
     }
@@ -397,7 +397,7 @@ bool include_binary_file() {
     if (!field_is(0, Keyword::INCBIN)) return false;
     char name[TOKEN_FIELD_SIZE];
     unquote_single(run_state.token_fields[1], name, sizeof name);
-    FILE* f = platform_open_source_named(name);
+    PlatformFile* f = platform_open_source_named(name);
     if (!f) {
         report_error(PASS_SEL_FINAL | ERR_INCLUDE_NOT_FOUND);
         return false;
@@ -405,14 +405,14 @@ bool include_binary_file() {
     long size = platform_file_size(f);
     if (size < 0) {
         report_error(PASS_SEL_FINAL | ERR_DRIVE_IO);
-        fclose(f);
+        platform_close(f);
         return true;
     }
     // In the object module the bytes need a LEDATA record of a segment.
     bool object_module = object_state.memory_model == MODEL_SMALL;
     if (object_module && (pass_state.segment_state & (SEG_DATA_ACTIVE | SEG_CODE_ACTIVE)) == 0) {
         report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
-        fclose(f);
+        platform_close(f);
         return true;
     }
     if (run_state.current_pass == PASS_FINAL) {
@@ -422,13 +422,13 @@ bool include_binary_file() {
         long copied = 0;
         size_t got;
         do {
-            got = fread(piece, 1, sizeof piece, f);
+            got = platform_read(f, piece, sizeof piece);
             write_program_bytes(object_module, piece, got);
             copied += (long)got;
         } while (got == sizeof piece);
-        if (ferror(f) || copied != size) report_error(PASS_SEL_FINAL | ERR_DRIVE_IO);
+        if (platform_file_failed(f) || copied != size) report_error(PASS_SEL_FINAL | ERR_DRIVE_IO);
     }
     *pass_switches.current_counter += (uint32_t)size;
-    fclose(f);
+    platform_close(f);
     return true;
 }

@@ -11,9 +11,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "operand_class.h"
+
+struct PlatformFile;  // an open file (platform.h)
 
 // What an evaluated value holds the address of, in the object module: a
 // label of this module's code or data segment, or an external. The linker
@@ -382,8 +383,8 @@ struct RunState {
     uint8_t current_pass = PASS_1;   // PASS_1 or PASS_FINAL
     uint16_t pass1_error_count = 0;  // error_count as it stood at the end of pass 1
     uint32_t code_size_pass1 = 0;    // code_counter at the end of pass 1
-    FILE* target_file = {};          // the target file of the final pass
-    FILE* list_file = {};            // the listing file, when one was requested
+    PlatformFile* target_file = {};  // the target file of the final pass
+    PlatformFile* list_file = {};    // the listing file, when one was requested
 
     // source input, includes, conditional assembly
     char line_text[MAX_LINE_LENGTH + 1] = {};                   // the current logical line

@@ -5,6 +5,7 @@
 #include "symbols.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 #include "fnv_hash.h"
 #include "keywords.h"
 #include "messages.h"
+#include "platform.h"
 
 namespace {
 
@@ -319,7 +321,8 @@ void check_phase_error() {
     if (counter == value) return;
     symbol_table_state.phase_error_reported = true;
     report_error(ERR_PHASE);
-    printf(phase_error_tail_format, (int)(int32_t)(*pass_switches.current_counter - (uint32_t)s.value));
+    platform_console_print(phase_error_tail_format,
+                           (int)(int32_t)(*pass_switches.current_counter - (uint32_t)s.value));
 }
 
 void define_text_equate() {

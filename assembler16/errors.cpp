@@ -38,6 +38,16 @@ std::string error_line(uint8_t number) {
     return out;
 }
 
+// A failed read or write of a file: the text and the name, counted as an
+// error whose number becomes the exit code.
+void report_file_failure(const char* text, const char* file_name, uint8_t number) {
+    print_string(text);
+    print_string(file_name);
+    print_string(TEXT_CRLF);
+    count_error();
+    run.last_error_number = number;
+}
+
 bool listing_on() { return run.listing_open && (pass.option_flags & OPT_LISTING) && !run.listing_failed; }
 
 }  // namespace
@@ -70,19 +80,11 @@ void report_diagnostic(uint8_t number, bool print_once) {
 }
 
 void report_write_failure(const char* file_name) {
-    print_string(TEXT_WRITE_ERROR);
-    print_string(file_name);
-    print_string(TEXT_CRLF);
-    count_error();
-    run.last_error_number = WRITE_FAILURE_NUMBER;
+    report_file_failure(TEXT_WRITE_ERROR, file_name, WRITE_FAILURE_NUMBER);
 }
 
 void report_read_failure(const char* file_name) {
-    print_string(TEXT_READ_ERROR);
-    print_string(file_name);
-    print_string(TEXT_CRLF);
-    count_error();
-    run.last_error_number = READ_FAILURE_NUMBER;
+    report_file_failure(TEXT_READ_ERROR, file_name, READ_FAILURE_NUMBER);
 }
 
 // ---- the listing file ----

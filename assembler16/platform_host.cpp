@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "memory_blocks.h"
 #include "platform.h"
 #include "platform_host.h"
 
@@ -80,24 +81,6 @@ std::string fold_case_match(const std::string& path) {
     }
     closedir(dir);
     return found;
-}
-
-// ---- memory blocks ----
-
-struct MemoryBlock {
-    uint16_t paragraphs = 0;
-    std::vector<uint8_t> bytes;
-};
-constexpr uint16_t FIRST_SEGMENT = 0x2000;
-constexpr int MAX_BLOCKS = 64;
-MemoryBlock blocks[MAX_BLOCKS];
-bool block_used[MAX_BLOCKS] = {};
-uint32_t paragraphs_in_use = 0;
-
-int block_index(uint16_t segment) {
-    int index = segment - FIRST_SEGMENT;
-    if (index < 0 || index >= MAX_BLOCKS || !block_used[index]) return -1;
-    return index;
 }
 
 }  // namespace
@@ -283,42 +266,16 @@ bool dos_same_file(const char* a, const char* b) {
 // ---- memory ----
 
 bool dos_allocate(uint16_t paragraphs, uint16_t* segment) {
-    if (paragraphs_in_use + paragraphs > DOS_MEMORY_PARAGRAPHS) return false;
-    for (int i = 0; i < MAX_BLOCKS; ++i) {
-        if (block_used[i]) continue;
-        block_used[i] = true;
-        blocks[i].paragraphs = paragraphs;
-        blocks[i].bytes.assign(static_cast<size_t>(paragraphs) * 16, 0);
-        paragraphs_in_use += paragraphs;
-        *segment = static_cast<uint16_t>(FIRST_SEGMENT + i);
-        return true;
-    }
-    return false;
+    return blocks_allocate(paragraphs, DOS_MEMORY_PARAGRAPHS, segment);
 }
 
-bool dos_free(uint16_t segment) {
-    int i = block_index(segment);
-    if (i < 0) return false;
-    paragraphs_in_use -= blocks[i].paragraphs;
-    blocks[i] = MemoryBlock{};
-    block_used[i] = false;
-    return true;
-}
+bool dos_free(uint16_t segment) { return blocks_free(segment); }
 
 bool dos_resize(uint16_t segment, uint16_t paragraphs) {
-    int i = block_index(segment);
-    if (i < 0) return false;
-    if (paragraphs_in_use - blocks[i].paragraphs + paragraphs > DOS_MEMORY_PARAGRAPHS) return false;
-    paragraphs_in_use = paragraphs_in_use - blocks[i].paragraphs + paragraphs;
-    blocks[i].paragraphs = paragraphs;
-    blocks[i].bytes.resize(static_cast<size_t>(paragraphs) * 16, 0);
-    return true;
+    return blocks_resize(segment, paragraphs, DOS_MEMORY_PARAGRAPHS);
 }
 
-uint8_t* dos_block(uint16_t segment) {
-    int i = block_index(segment);
-    return i < 0 || blocks[i].bytes.empty() ? nullptr : blocks[i].bytes.data();
-}
+uint8_t* dos_block(uint16_t segment) { return blocks_data(segment); }
 
 // ---- date and time ----
 

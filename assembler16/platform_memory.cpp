@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "memory_blocks.h"
 #include "platform.h"
 #include "platform_memory.h"
 
@@ -26,16 +27,6 @@ struct OpenFile {
 constexpr int FIRST_HANDLE = 5;
 constexpr int MAX_HANDLES = 20;
 OpenFile open_files[MAX_HANDLES];
-
-struct MemoryBlock {
-    bool used = false;
-    uint16_t paragraphs = 0;
-    std::vector<uint8_t> bytes;
-};
-constexpr uint16_t FIRST_SEGMENT = 0x2000;
-constexpr int MAX_BLOCKS = 64;
-MemoryBlock blocks[MAX_BLOCKS];
-uint32_t paragraphs_in_use = 0;
 
 std::jmp_buf* exit_target = nullptr;
 int exit_code = 0;
@@ -98,11 +89,6 @@ bool injected_failure(const char* function) {
     return true;
 }
 
-int block_index(uint16_t segment) {
-    int i = segment - FIRST_SEGMENT;
-    return i < 0 || i >= MAX_BLOCKS || !blocks[i].used ? -1 : i;
-}
-
 }  // namespace
 
 MemoryPlatform& memory_platform() { return platform_state; }
@@ -110,8 +96,7 @@ MemoryPlatform& memory_platform() { return platform_state; }
 void reset_memory_platform() {
     platform_state = MemoryPlatform{};
     for (OpenFile& f : open_files) f = OpenFile{};
-    for (MemoryBlock& b : blocks) b = MemoryBlock{};
-    paragraphs_in_use = 0;
+    reset_blocks();
     memory_set_command_tail("");
     memory_set_environment({});
 }
@@ -150,7 +135,7 @@ int memory_open_handles() {
     return count;
 }
 
-uint32_t memory_paragraphs_in_use() { return paragraphs_in_use; }
+uint32_t memory_paragraphs_in_use() { return blocks_paragraphs_in_use(); }
 
 const uint8_t* dos_command_tail() { return command_tail; }
 const char* dos_environment_block() { return environment_block.data(); }
@@ -242,41 +227,17 @@ bool dos_same_file(const char* a, const char* b) { return translate(a) == transl
 
 bool dos_allocate(uint16_t paragraphs, uint16_t* segment) {
     if (injected_failure("dos_allocate")) return false;
-    if (paragraphs_in_use + paragraphs > platform_state.free_paragraphs) return false;
-    for (int i = 0; i < MAX_BLOCKS; ++i) {
-        if (blocks[i].used) continue;
-        blocks[i] = MemoryBlock{true, paragraphs, std::vector<uint8_t>(static_cast<size_t>(paragraphs) * 16)};
-        paragraphs_in_use += paragraphs;
-        *segment = static_cast<uint16_t>(FIRST_SEGMENT + i);
-        return true;
-    }
-    return false;
+    return blocks_allocate(paragraphs, platform_state.free_paragraphs, segment);
 }
 
-bool dos_free(uint16_t segment) {
-    int i = block_index(segment);
-    if (i < 0) return false;
-    paragraphs_in_use -= blocks[i].paragraphs;
-    blocks[i] = MemoryBlock{};
-    return true;
-}
+bool dos_free(uint16_t segment) { return blocks_free(segment); }
 
 bool dos_resize(uint16_t segment, uint16_t paragraphs) {
     if (injected_failure("dos_resize")) return false;
-    int i = block_index(segment);
-    if (i < 0) return false;
-    uint32_t in_use = paragraphs_in_use - blocks[i].paragraphs + paragraphs;
-    if (in_use > platform_state.free_paragraphs) return false;
-    paragraphs_in_use = in_use;
-    blocks[i].paragraphs = paragraphs;
-    blocks[i].bytes.resize(static_cast<size_t>(paragraphs) * 16);
-    return true;
+    return blocks_resize(segment, paragraphs, platform_state.free_paragraphs);
 }
 
-uint8_t* dos_block(uint16_t segment) {
-    int i = block_index(segment);
-    return i < 0 || blocks[i].bytes.empty() ? nullptr : blocks[i].bytes.data();
-}
+uint8_t* dos_block(uint16_t segment) { return blocks_data(segment); }
 
 DosDate dos_get_date() { return platform_state.date; }
 DosTime dos_get_time() { return platform_state.time; }

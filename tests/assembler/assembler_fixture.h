@@ -9,6 +9,7 @@
 
 #include "driver.h"
 #include "list_writer.h"
+#include "memory_platform.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -21,21 +22,17 @@ protected:
         strcpy(run_state.include_stack[0].name, "T.ASM");
     }
     void TearDown() override {
-        for (FILE** f : {&run_state.list_file, &run_state.target_file})
-            if (*f) fclose(*f), *f = nullptr;
+        for (PlatformFile** f : {&run_state.list_file, &run_state.target_file}) {
+            platform_close(*f);
+            *f = nullptr;
+        }
         free_working_blocks();
         reset_assembler_state();
     }
-    // The whole content of a temporary file written so far (for the listing
-    // file, with the text its writer still holds).
-    static std::string contents(FILE* f) {
+    // The whole content of a file written so far (for the listing file,
+    // with the text its writer still holds).
+    static std::string contents(PlatformFile* f) {
         if (f == run_state.list_file) flush_list_output();
-        fflush(f);
-        long end = ftell(f);
-        std::string s((size_t)end, '\0');
-        rewind(f);
-        size_t got = fread(s.data(), 1, s.size(), f);
-        s.resize(got);
-        return s;
+        return memory_file_bytes(f);
     }
 };

@@ -23,12 +23,13 @@ empty text) are taken from the catalogue itself.
 --list prints each number with its name and the cases that show it, or why
 none can.
 """
-import argparse
-import glob
 import os
 import re
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from message_coverage_lib import add_fixture_numbers, golden_texts, parse_arguments, read_dump, report  # noqa: E402
 
 MESSAGE_COUNT = 0x9A  # error numbers 00h..99h
 
@@ -79,14 +80,10 @@ UNREACHABLE = {
 
 def read_catalogue(dump):
     """number -> (name, text) of every row the compiled catalogue prints."""
-    result = subprocess.run([dump], capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit("%s failed (exit code %d)" % (dump, result.returncode))
     rows = {}
-    for i, line in enumerate(result.stdout.splitlines()):
-        number, name, text = line.split("\t", 2)
-        if int(number, 16) != i:
-            sys.exit("catalogue row %d holds number %sh: rows must follow their numbers" % (i, number))
+    for i, (number, name, text) in enumerate(read_dump(dump)):
+        if number != i:
+            sys.exit("catalogue row %d holds number %02Xh: rows must follow their numbers" % (i, number))
         rows[i] = (name, text)
     if len(rows) != MESSAGE_COUNT:
         sys.exit("catalogue: %d rows, %d expected" % (len(rows), MESSAGE_COUNT))
@@ -94,39 +91,20 @@ def read_catalogue(dump):
 
 
 GOLDEN_MESSAGE = re.compile(r"(?:error| diag)\\? ([0-9A-F]{2})h(?::| )")
-FIXTURE_MESSAGE = re.compile(r"\b(?:error|diag) ([0-9A-Fa-f]{2})h", re.I)
 
 
 def shown_numbers(root):
-    """number -> list of the cases that show it."""
+    """number -> set of the cases that show it."""
     shown = {}
-    golden = os.path.join(root, "tests", "golden", "qvasm")
-    for case in sorted(os.listdir(golden)):
-        expected = os.path.join(golden, case, "expected")
-        for dirpath, _, files in os.walk(expected):
-            for f in files:
-                if f in ("rc", "absent") or f.endswith(".hex"):
-                    continue
-                text = open(os.path.join(dirpath, f), errors="replace").read()
-                for number in GOLDEN_MESSAGE.findall(text):
-                    shown.setdefault(int(number, 16), set()).add(case)
-    fixtures = os.path.join(root, "tests", "assembler", "fixtures")
-    for path in sorted(glob.glob(os.path.join(fixtures, "*.asm"))):
-        for line in open(path, errors="replace"):
-            comment = line.split(";", 1)[1] if ";" in line else ""
-            if comment.startswith(";"):
-                continue
-            for number in FIXTURE_MESSAGE.findall(comment):
-                shown.setdefault(int(number, 16), set()).add("fixtures/" + os.path.basename(path))
+    for case, text in golden_texts(os.path.join(root, "tests", "golden", "qvasm")):
+        for number in GOLDEN_MESSAGE.findall(text):
+            shown.setdefault(int(number, 16), set()).add(case)
+    add_fixture_numbers(os.path.join(root, "tests", "assembler", "fixtures"), shown)
     return shown
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--root", required=True, help="the project's top directory")
-    parser.add_argument("--dump", required=True, help="the program that prints the catalogue")
-    parser.add_argument("--list", action="store_true", help="print every number and its cases")
-    args = parser.parse_args()
+    args = parse_arguments()
 
     failures = []
     catalogue = read_catalogue(args.dump)
@@ -160,13 +138,7 @@ def main():
             failures.append("%02Xh (%s) has a text but no case shows it and UNREACHABLE does "
                             "not say why" % (n, name))
 
-    for failure in failures:
-        print(failure)
-    if failures:
-        print("%d message number(s) to look at" % len(failures))
-        return 1
-    print("every message number of the catalogue is shown by a case or explained")
-    return 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -30,9 +30,8 @@ protected:
     static int parse(std::vector<std::string> args) {
         std::vector<char*> words{nullptr};
         for (std::string& a : args) words.push_back(a.data());
-        testing::internal::CaptureStdout();
+        clear_memory_console();
         int rc = parse_command_line((int)args.size(), words.data(), 0);
-        testing::internal::GetCapturedStdout();
         return rc;
     }
 };

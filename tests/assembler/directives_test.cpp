@@ -3,12 +3,14 @@
 // of unknown kinds.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "directives.h"
 #include "driver.h"
 #include "keywords.h"
+#include "memory_platform.h"
 #include "mnemonic_table.h"
 #include "state.h"
 
@@ -77,11 +79,11 @@ TEST_F(DirectivesTest, OutPrintsOnlyInItsPass) {
     set_fields({"1", "'pass one reached'"});
     run_state.op1_value = 1;
     run_state.current_pass = 1;
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     dispatch_directive(DIR_OUT);
     run_state.current_pass = 255;
     dispatch_directive(DIR_OUT);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n pass one reached ");
+    EXPECT_EQ(take_console_out(), "\n pass one reached ");
     EXPECT_EQ(pass_state.error_count, 0);
 }
 
@@ -91,9 +93,9 @@ TEST_F(DirectivesTest, ErrorWithoutTextCountsAnError) {
     run_state.current_pass = 255;
     snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "/src/a.asm");
     run_state.include_stack[0].line = 12;
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     dispatch_directive(DIR_ERROR);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\n/src/a.asm (   12):  error 48h: unknown token");
+    EXPECT_EQ(take_console_out(), "\n/src/a.asm (   12):  error 48h: unknown token");
     EXPECT_EQ(pass_state.error_count, 1);
 }
 

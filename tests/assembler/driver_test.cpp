@@ -33,11 +33,9 @@ protected:
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
+        clear_memory_console();
         int rc = qvasm_main((int)args.size(), argv.data());
-        std::string text = testing::internal::GetCapturedStdout();
-        testing::internal::GetCapturedStderr();
+        std::string text = take_console_out();
         if (out) *out = text;
         return rc;
     }
@@ -130,9 +128,9 @@ TEST_F(ReportErrorTest, NumberBeyondTheTableIsAnInternalError) {
     pass_state.code_counter = 0x1234;
     run_state.include_stack[0].line = 7;
     strcpy(run_state.line_text, " MOV AX,BX");
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     report_error(0xA0);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = take_console_out();
     EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_EQ(out,
               "\nT.ASM (    7):  error 99h:  Internal Asembler Error"

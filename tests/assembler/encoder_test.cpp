@@ -4,6 +4,7 @@
 // immediates, the x87 lead bytes, and the sizes that pass 1 counts.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

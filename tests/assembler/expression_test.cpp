@@ -5,6 +5,7 @@
 #include <string>
 
 #include "expression.h"
+#include "memory_platform.h"
 #include "values_fixture.h"
 
 namespace {
@@ -28,9 +29,9 @@ struct ValueCase {
 void expect_values(const ValueCase* cases, size_t count) {
     for (size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].text);
-        ::testing::internal::CaptureStdout();
+        clear_memory_console();
         const bool taken = evaluate_paren_expression(cases[i].text);
-        EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(take_console_out(), "");
         ASSERT_TRUE(taken);
         EXPECT_EQ(run_state.expr_value, cases[i].value);
     }

@@ -2,6 +2,7 @@
 // errors), where the file is looked for, and the bodies appended to the image.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -57,7 +58,7 @@ protected:
         pass_switches.cpu_mask = 1;
     }
     void TearDown() override {
-        if (run_state.target_file) fclose(run_state.target_file);
+        platform_close(run_state.target_file);
         free(run_state.code_buffer);
         reset_assembler_state();
         clear_memory_files();
@@ -70,9 +71,9 @@ protected:
 
     // find_library_routine with its console output; `errors` the number counted.
     uint16_t find(const char* name, std::string* out = nullptr) {
-        testing::internal::CaptureStdout();
+        clear_memory_console();
         uint16_t length = find_library_routine(name);
-        std::string text = testing::internal::GetCapturedStdout();
+        std::string text = take_console_out();
         if (out) *out = text;
         return length;
     }
@@ -190,7 +191,7 @@ TEST_F(LibraryTest, BodiesAreAppendedInTheOrderOfFirstUse) {
     Bytes big(40000);
     for (size_t i = 0; i < big.size(); ++i) big[i] = (uint8_t)(i * 7);
     write_file("qvasmc.lib", library_bytes({{"A", 1, {0xAA, 0xC3}}, {"BIG", 1, big}, {"B", 1, {0xBB, 0xC3}}}));
-    run_state.target_file = tmpfile();
+    run_state.target_file = platform_open_file("prog.com", "w+b");
     run_state.current_pass = 255;
     static const char* const used[] = {"B", "BIG", "A"};
     for (const char* name : used) object_state.library_routines[object_state.library_routine_count++].name = name;
@@ -201,11 +202,8 @@ TEST_F(LibraryTest, BodiesAreAppendedInTheOrderOfFirstUse) {
     Bytes expected = {0xE8, 0xBB, 0xC3};
     expected.insert(expected.end(), big.begin(), big.end());
     expected.insert(expected.end(), {0xAA, 0xC3});
-    fflush(run_state.target_file);
-    Bytes got(expected.size() + 1);
-    rewind(run_state.target_file);
-    got.resize(fread(got.data(), 1, got.size(), run_state.target_file));
-    EXPECT_EQ(got, expected);
+    std::string got = memory_file_bytes(run_state.target_file);
+    EXPECT_EQ(Bytes(got.begin(), got.end()), expected);
     EXPECT_EQ(pass_state.code_length, 0u);
 }
 
@@ -217,7 +215,7 @@ TEST_F(LibraryTest, RoutinesUsedAreRecordedOnceAndBoundedAtTheirLimit) {
         snprintf(names[i], sizeof names[i], i == 0 ? "SECOND" : "R%d", i);
         symbols[i].name = names[i];
     }
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     bool first_use = false;
     EXPECT_EQ(use_library_routine(&symbols[0], &first_use), 0);
     EXPECT_TRUE(first_use);
@@ -227,7 +225,7 @@ TEST_F(LibraryTest, RoutinesUsedAreRecordedOnceAndBoundedAtTheirLimit) {
     for (int i = 1; i < LIBRARY_ROUTINE_LIMIT; ++i) use_library_routine(&symbols[i], &first_use);
     uint16_t errors = pass_state.error_count;  // 7Bh for each routine the library lacks
     EXPECT_EQ(use_library_routine(&symbols[LIBRARY_ROUTINE_LIMIT], &first_use), -1);
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = take_console_out();
     EXPECT_EQ(pass_state.error_count, errors + 1);
     EXPECT_NE(out.rfind("error 6Eh"), std::string::npos);
     EXPECT_EQ(object_state.library_routine_count, LIBRARY_ROUTINE_LIMIT);
@@ -239,14 +237,13 @@ TEST_F(LibraryTest, RoutinesUsedAreRecordedOnceAndBoundedAtTheirLimit) {
 }
 
 TEST_F(LibraryTest, LinkWithoutTheFileIsAnErrorOnlyWhenRoutinesAreUsed) {
-    run_state.target_file = tmpfile();
+    run_state.target_file = platform_open_file("prog.com", "w+b");
     run_state.current_pass = 255;
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     link_library_routines();  // .EXTERNAL given, nothing used
     EXPECT_EQ(pass_state.error_count, 0);
     object_state.library_routines[object_state.library_routine_count++].name = "A";
     link_library_routines();
-    testing::internal::GetCapturedStdout();
     EXPECT_EQ(pass_state.error_count, 1);
 }
 

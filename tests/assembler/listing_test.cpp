@@ -1,5 +1,6 @@
 // Tests of the line flush: listing lines with their rows of bytes, page
 // breaks, and the emitters' pass and range rules.
+#include <cstdio>
 #include <string>
 
 #include "assembler_fixture.h"
@@ -12,8 +13,8 @@ class ListingTest : public AssemblerTest {
 protected:
     void SetUp() override {
         AssemblerTest::SetUp();
-        run_state.list_file = tmpfile();
-        run_state.target_file = tmpfile();
+        run_state.list_file = platform_open_file("t.lst", "w+b");
+        run_state.target_file = platform_open_file("t.com", "w+b");
         run_options.listing_requested = run_state.listing_active = true;
         run_state.current_pass = 255;
     }
@@ -25,10 +26,9 @@ protected:
         run_state.include_stack[0].line = line;
         snprintf(run_state.line_text, sizeof run_state.line_text, "%s", text);
         flush_list_output();
-        long before = ftell(run_state.list_file);
+        long before = platform_tell(run_state.list_file);
         flush_code_buffer();
         std::string all = contents(run_state.list_file);
-        fseek(run_state.list_file, 0, SEEK_END);
         return all.substr((size_t)before);
     }
     static std::string row(const char* indent, uint32_t from, uint32_t to) {

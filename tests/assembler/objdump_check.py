@@ -35,8 +35,13 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import run_fixtures  # noqa: E402  (listing reader)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import fixture_lib  # noqa: E402
+import run_fixtures  # noqa: E402  (fixture reader)
+import objdump_lib  # noqa: E402
+from objdump_lib import clean_decoded, decode, reaching_pair, same_operand, split_instruction  # noqa: E402
 
 SKIP = 77
 SLOT = 16  # bytes per statement in the binary objdump reads
@@ -113,20 +118,9 @@ WIDENED = {"ax": "eax", "dx": "edx", "si": "esi"}
 # Instructions whose two operands objdump may print the other way round.
 SYMMETRIC = {"test", "xchg"}
 
-MNEMONIC_ALIASES = {
-    "jz": "je", "jnz": "jne", "jc": "jb", "jnae": "jb", "jnc": "jae", "jnb": "jae", "jna": "jbe",
-    "jnbe": "ja", "jnge": "jl", "jnl": "jge", "jng": "jle", "jnle": "jg", "jpe": "jp", "jpo": "jnp",
-    "loopz": "loope", "loopnz": "loopne", "sal": "shl", "wait": "fwait", "xlatb": "xlat",
-    "setz": "sete", "setnz": "setne", "setc": "setb", "setnae": "setb", "setnc": "setae", "setnb": "setae",
-    "setna": "setbe", "setnbe": "seta", "setnge": "setl", "setnl": "setge", "setng": "setle",
-    "setnle": "setg", "setpe": "setp", "setpo": "setnp",
-    "cmovz": "cmove", "cmovnz": "cmovne", "cmovc": "cmovb", "cmovnae": "cmovb", "cmovnc": "cmovae",
-    "cmovnb": "cmovae", "cmovna": "cmovbe", "cmovnbe": "cmova", "cmovnge": "cmovl", "cmovnl": "cmovge",
-    "cmovng": "cmovle", "cmovnle": "cmovg", "cmovpe": "cmovp", "cmovpo": "cmovnp",
-    "fcmovc": "fcmovb", "fcmovnc": "fcmovnb", "fcmovna": "fcmovbe",
-    "repz": "repe", "repnz": "repne", "icebp": "int1", "cmpx8bq": "cmpxchg8b",
-    "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
-}
+MNEMONIC_ALIASES = dict(objdump_lib.MNEMONIC_ALIASES, **{
+    "fcmovc": "fcmovb", "fcmovnc": "fcmovnb", "fcmovna": "fcmovbe", "repz": "repe", "repnz": "repne",
+})
 
 def read_rows(table_dump):
     """Every row of the compiled table, as the dump program prints it."""
@@ -200,16 +194,8 @@ def statements_for(rows, mode):
                 continue
             rel = bool(row["encoding"] & 0x03000000)
             field4 = third_operand(row)
-            chosen = None
-            for a in candidates(row["mask1"], mode, rel):
-                for b in candidates(row["mask2"], mode, False):
-                    if a[0] == "" and b[0] != "":
-                        continue
-                    if first_matching_row(rows_of_name, a[1], b[1], field4) == index:
-                        chosen = (a, b)
-                        break
-                if chosen:
-                    break
+            chosen = reaching_pair(candidates(row["mask1"], mode, rel), candidates(row["mask2"], mode, False),
+                                   lambda a, b: first_matching_row(rows_of_name, a[1], b[1], field4) == index)
             if not chosen:
                 unreachable.append((name, index + 1))
                 continue
@@ -246,46 +232,13 @@ def build_source(statements, mode):
     return lines, first
 
 
-def objdump_lines(binary, mode):
-    machine = "i8086" if mode == 16 else "i386"
-    out = subprocess.run(["objdump", "-D", "-b", "binary", "-m", machine, "-M", "intel", "--insn-width=16",
-                          "--adjust-vma=0x100", binary], capture_output=True, text=True, check=True).stdout
-    decoded = {}
-    for line in out.splitlines():
-        match = re.match(r"^\s*([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$", line)
-        if match:
-            decoded[int(match.group(1), 16)] = (match.group(2).split(), match.group(3).strip())
-    return decoded
-
-
 SIZE_WORDS = re.compile(r"\b(byte|word|dword|fword|qword|tbyte|xmmword) ptr ")
 
 
 def normalize_decoded(text):
-    text = text.lower()
-    text = re.sub(r"\s+#.*$", "", text)
-    sizes = SIZE_WORDS.findall(text)
-    text = SIZE_WORDS.sub("", text)
-    text = text.replace("st(0)", "st")
-    parts = text.split(None, 1)
-    mnemonic = parts[0] if parts else ""
-    operands = [o.strip() for o in parts[1].split(",")] if len(parts) > 1 else []
+    text, sizes = clean_decoded(text, SIZE_WORDS)
+    mnemonic, operands = split_instruction(text)
     return mnemonic, operands, sizes
-
-
-def same_operand(expected, decoded):
-    if expected == decoded:
-        return True
-    number = re.compile(r"-?0x[0-9a-f]+|-?\d+")
-    e_parts = number.split(expected)
-    d_parts = number.split(decoded)
-    if e_parts != d_parts:
-        return False
-    for e, d in zip(number.findall(expected), number.findall(decoded)):
-        ev, dv = int(e, 0), int(d, 0)
-        if not any((ev & m) == (dv & m) for m in (0xFF, 0xFFFF, 0xFFFFFFFF)) or (ev & 0xFF) != (dv & 0xFF):
-            return False
-    return True
 
 
 # Base names that a size letter (B, W, D, Q, F) is added to, besides the
@@ -394,7 +347,7 @@ def check_fixture_columns(path, scratch):
         binary = os.path.join(scratch, "F%d.BIN" % mode)
         with open(binary, "wb") as f:
             f.write(blob)
-        decoded = objdump_lines(binary, mode)
+        decoded = decode(binary, mode)
         for slot, (number, _, name, columns) in enumerate(compared):
             start = 0x100 + slot * SLOT
             end = start + len(columns[mode].bytes)
@@ -452,7 +405,7 @@ def main():
             binary = os.path.join(scratch, "C%d.BIN" % mode)
             with open(binary, "wb") as f:
                 f.write(blob)
-            decoded = objdump_lines(binary, mode)
+            decoded = decode(binary, mode)
             for number, (row, row_number, operands, chosen) in enumerate(statements):
                 total += 1
                 line = first + number
@@ -491,13 +444,7 @@ def main():
 
 
 def read_addresses(listing):
-    addresses = {}
-    with open(listing, encoding="latin-1") as f:
-        for raw in f.read().split("\n"):
-            match = run_fixtures.LIST_LINE.match(raw)
-            if match:
-                addresses.setdefault(int(match.group(2)), int(match.group(1), 16))
-    return addresses
+    return fixture_lib.read_qvasm_listing(listing)[2]
 
 
 PREFIXES = {"CS:": "cs", "DS:": "ds", "ES:": "es", "SS:": "ss", "FS:": "fs", "GS:": "gs", "LOCK": "lock",

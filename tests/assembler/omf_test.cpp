@@ -3,12 +3,14 @@
 // splits, rolls, fixup placement and length patches.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver.h"
+#include "memory_platform.h"
 #include "omf.h"
 #include "omf_record.h"
 #include "state.h"
@@ -35,10 +37,10 @@ protected:
         build_predefined_symbols();
         object_state.memory_model = 1;
         run_state.current_pass = 255;
-        run_state.target_file = tmpfile();
+        run_state.target_file = platform_open_file("t.obj", "w+b");
     }
     void TearDown() override {
-        fclose(run_state.target_file);
+        platform_close(run_state.target_file);
         free(run_state.code_buffer);
         free(object_state.fixup_buffer);
         free(symbol_state.symbol_table);
@@ -49,13 +51,8 @@ protected:
     Bytes buffered() const { return Bytes(run_state.code_buffer, run_state.code_buffer + pass_state.code_length); }
 
     Bytes file_bytes() const {
-        fflush(run_state.target_file);
-        long end = ftell(run_state.target_file);
-        Bytes out((size_t)end);
-        rewind(run_state.target_file);
-        EXPECT_EQ(fread(out.data(), 1, out.size(), run_state.target_file), out.size());
-        fseek(run_state.target_file, 0, SEEK_END);
-        return out;
+        std::string bytes = memory_file_bytes(run_state.target_file);
+        return Bytes(bytes.begin(), bytes.end());
     }
 
     // Splits bytes into records, checking every length and checksum (LEDATA
@@ -369,7 +366,7 @@ TEST_F(OmfTest, FieldFixupsBelongToTheObjectModuleOnly) {
 
 TEST_F(OmfTest, LedataLengthsArePatchedAtTheEnd) {
     write_theadr_record("X");
-    fwrite(run_state.code_buffer, 1, pass_state.code_length, run_state.target_file);
+    platform_write(run_state.target_file, run_state.code_buffer, pass_state.code_length);
     pass_state.code_length = 0;
     enter_code(0);
     flush_line({1, 2, 3});
@@ -390,13 +387,13 @@ TEST_F(OmfTest, LedataLengthsArePatchedAtTheEnd) {
 }
 
 TEST_F(OmfTest, MoreLedataRecordsThanThePatchListHoldsIsAnError) {
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     for (int i = 0; i < LEDATA_PATCH_SLOTS + 10; ++i) {
         open_ledata_record(OMF_SEGMENT_CODE, 0);
         flush_line({0x90});
     }
     close_ledata_record();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = take_console_out();
     EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("error 1Ah"), std::string::npos);
     EXPECT_EQ(object_state.ledata_patch_count, LEDATA_PATCH_SLOTS);
@@ -406,14 +403,14 @@ TEST_F(OmfTest, MoreLedataRecordsThanThePatchListHoldsIsAnError) {
 // to offset FFFEh; the byte at FFFFh is refused once (1Ah), where the offsets
 // would otherwise wrap onto the segment's start.
 TEST_F(OmfTest, SegmentPast64KIsAnError) {
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     enter_code(0xFF00);
     flush_line(Bytes(0xFF, 0x90));  // up to offset FFFEh
     EXPECT_EQ(pass_state.error_count, 0);
     flush_line({0x90});             // offset FFFFh
     flush_line(Bytes(600, 0x90));
     close_ledata_record();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = take_console_out();
     EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("error 1Ah"), std::string::npos);
 }

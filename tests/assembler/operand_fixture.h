@@ -12,6 +12,7 @@
 
 #include "driver.h"
 #include "keywords.h"
+#include "memory_platform.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -27,21 +28,19 @@ class OperandFixture : public ::testing::Test {
         memset(symbols_, 0, sizeof symbols_);
         build_predefined_symbols();
         pass_switches.cpu_mask = 0x0FFF;  // every level, unless a test says otherwise
-        testing::internal::CaptureStdout();
-        capturing_ = true;
+        clear_memory_console();
     }
 
     void TearDown() override {
-        // A failure message printed while the console was captured is shown.
-        if (capturing_) show_if_failed(testing::internal::GetCapturedStdout());
+        // The console of a failed test is shown.
+        show_if_failed(take_console_out());
         reset_assembler_state();
     }
 
     // The console output since the last call (or since SetUp).
     std::string console() {
-        std::string text = testing::internal::GetCapturedStdout();
+        std::string text = take_console_out();
         show_if_failed(text);
-        testing::internal::CaptureStdout();
         return text;
     }
 
@@ -96,5 +95,4 @@ class OperandFixture : public ::testing::Test {
     static inline char pool_[NAME_POOL_SIZE];
     static inline uint8_t code_[CODE_BUFFER_SIZE];
     static inline StructEntry structs_[STRUCT_TABLE_SIZE];
-    bool capturing_ = false;
 };

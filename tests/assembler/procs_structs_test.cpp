@@ -8,6 +8,7 @@
 #include <string>
 
 #include "driver.h"
+#include "memory_platform.h"
 #include "procs_structs.h"
 #include "state.h"
 #include "symbols.h"
@@ -33,21 +34,17 @@ protected:
         run_state.code_buffer = code;
         build_predefined_symbols();
         strcpy(run_state.include_stack[0].name, "T.ASM");
-        testing::internal::CaptureStdout();
+        clear_memory_console();
     }
     void TearDown() override {
-        // Failure messages went into the capture too: show them.
-        std::string rest = testing::internal::GetCapturedStdout();
+        // The console of a failed test is shown.
+        std::string rest = take_console_out();
         if (HasFailure()) fputs(rest.c_str(), stderr);
         reset_assembler_state();
     }
 
     // The console since the last call: the error lines reported.
-    std::string console() {
-        std::string text = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        return text;
-    }
+    std::string console() { return take_console_out(); }
     static std::string bytes() {
         std::string hex;
         for (uint32_t i = 0; i < pass_state.code_length; ++i) {

@@ -31,10 +31,10 @@ import subprocess
 import sys
 import tempfile
 
-LIST_LINE = re.compile(r"^([0-9A-F]{4}|[0-9A-F]{8}) ([ 0-9]{5}) (.*)$")
-CONTINUATION = re.compile(r"^ {11,15}([0-9A-F]+)\s*$")
-MESSAGE = re.compile(r"^ {16}.* \( *(\d+)\):  (error| diag) ([0-9A-F]{2})h")
-BYTE = re.compile(r"^[0-9A-Fa-f]{2}$")
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from fixture_lib import expectation_text, read_expectation, read_qvasm_listing  # noqa: E402
+
 MODE_LINE = re.compile(r"^;;\s*modes:\s*(.*)$")
 
 PREAMBLE = {16: [], 32: [".PMODE"]}
@@ -42,29 +42,7 @@ PREAMBLE = {16: [], 32: [".PMODE"]}
 
 class Expectation:
     def __init__(self, text):
-        self.checked = True
-        self.bytes = []
-        self.messages = []
-        words = text.split()
-        if words == ["*"]:
-            self.checked = False
-            return
-        i = 0
-        while i < len(words):
-            word = words[i]
-            if word == "-":
-                pass
-            elif BYTE.match(word):
-                self.bytes.append(word.upper())
-            elif word in ("error", "diag") and i + 1 < len(words):
-                number = words[i + 1].rstrip(",").upper()
-                if not re.match(r"^[0-9A-F]{2}H$", number):
-                    raise ValueError("bad message number %r" % words[i + 1])
-                self.messages.append(("error" if word == "error" else "diag", number[:2]))
-                i += 1
-            else:
-                raise ValueError("cannot read %r" % word)
-            i += 1
+        self.checked, self.bytes, self.messages = read_expectation(text.split())
 
 
 def read_fixture(path):
@@ -79,11 +57,8 @@ def read_fixture(path):
         if number == 1 and match:
             modes = [int(m) for m in match.group(1).replace(",", " ").split()]
             continue
-        position = comment_start(line)
-        if position < 0 or line[position:].startswith(";;"):
-            continue
-        text = line[position + 1:].strip()
-        if not text:
+        text = expectation_text(line)
+        if text is None:
             continue
         parts = text.split("|")
         if len(parts) > 2:
@@ -97,42 +72,10 @@ def read_fixture(path):
     return modes, expectations, lines
 
 
-def comment_start(line):
-    quote = None
-    for i, c in enumerate(line):
-        if quote:
-            if c == quote:
-                quote = None
-        elif c in "'\"":
-            quote = c
-        elif c == ";":
-            return i
-    return -1
-
-
 def read_listing(path, offset):
     """Returns ({line: [bytes]}, {line: [(kind, number)]}) with line numbers
     of the fixture (the listing's minus the preamble's length)."""
-    produced = {}
-    messages = {}
-    last = None
-    with open(path, encoding="latin-1") as f:
-        for raw in f.read().split("\n"):
-            match = MESSAGE.match(raw)
-            if match:
-                kind = "error" if match.group(2) == "error" else "diag"
-                messages.setdefault(int(match.group(1)) - offset, []).append((kind, match.group(3)))
-                continue
-            match = LIST_LINE.match(raw)
-            if match:
-                last = int(match.group(2)) - offset
-                column = match.group(3)[:12].strip()
-                produced.setdefault(last, []).extend(column[i:i + 2] for i in range(0, len(column), 2))
-                continue
-            match = CONTINUATION.match(raw)
-            if match and last is not None:
-                column = match.group(1)
-                produced[last].extend(column[i:i + 2] for i in range(0, len(column), 2))
+    produced, messages, _ = read_qvasm_listing(path, offset)
     return produced, messages
 
 

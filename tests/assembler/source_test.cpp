@@ -1,5 +1,6 @@
 // Tests of the source reader (logical lines, continuations, line numbers)
 // and of the conditional-assembly stack.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ TEST_F(SourceTest, LinesAtTheBufferLength) {
 }
 
 TEST_F(SourceTest, EmptyLinesGiveAddressLinesInTheFinalPassListing) {
-    run_state.list_file = tmpfile();
+    run_state.list_file = platform_open_file("t.lst", "w+b");
     run_options.listing_requested = true;
     run_state.current_pass = 255;
     pass_state.code_counter = 0x123;

@@ -6,6 +6,7 @@
 #include "assembler_fixture.h"
 #include "driver.h"
 #include "keywords.h"
+#include "memory_platform.h"
 
 namespace {
 
@@ -208,9 +209,9 @@ TEST_F(SymbolsTest, ReportsTheFirstPhaseErrorOnly) {
     check_phase_error();
     EXPECT_EQ(pass_state.error_count, 0);
     pass_state.code_counter = 0x107;
-    testing::internal::CaptureStdout();
+    clear_memory_console();
     check_phase_error();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = take_console_out();
     EXPECT_EQ(pass_state.error_count, 1);
     EXPECT_NE(out.find("Phase error between passes (2)"), std::string::npos) << out;
     set_fields("L2", "NOP");

@@ -1,5 +1,6 @@
 // Tests of the line tokenizer and the peephole optimizer's field rewrites.
 #include <cctype>
+#include <cstdio>
 #include <string>
 #include <vector>
 

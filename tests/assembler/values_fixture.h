@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver.h"
+#include "memory_platform.h"
 #include "state.h"
 #include "symbols.h"
 
@@ -31,12 +32,12 @@ protected:
 
 public:
     // Starts recording the reports.
-    static void record() { ::testing::internal::CaptureStdout(); }
+    static void record() { clear_memory_console(); }
 
     // The numbers reported since record(), as "30h" or "d35h" (diagnostic),
     // separated by blanks.
     static std::string reported() {
-        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string out = take_console_out();
         static const std::regex report("(error| diag) ([0-9A-F]{2})h");
         std::string list;
         for (auto it = std::sregex_iterator(out.begin(), out.end(), report);

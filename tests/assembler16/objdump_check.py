@@ -26,6 +26,12 @@ import subprocess
 import sys
 import tempfile
 
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from fixture_lib import read_qvasm16_console, read_qvasm16_listing  # noqa: E402
+import objdump_lib  # noqa: E402
+from objdump_lib import clean_decoded, decode, reaching_pair, same_operand, split_instruction  # noqa: E402
+
 SKIP = 77
 SLOT = 16  # bytes per statement in the binary objdump reads
 CHUNK = 500  # statements per run, each with a label of its own
@@ -73,21 +79,11 @@ INTENDED = {
 }
 PREFIXES = {"CS:", "DS:", "ES:", "SS:", "FS:", "GS:", "LOCK", "REP", "REPE", "REPZ", "REPNE", "REPNZ"}
 
-MNEMONIC_ALIASES = {
-    "jz": "je", "jnz": "jne", "jc": "jb", "jnae": "jb", "jnc": "jae", "jnb": "jae", "jna": "jbe",
-    "jnbe": "ja", "jnge": "jl", "jnl": "jge", "jng": "jle", "jnle": "jg", "jpe": "jp", "jpo": "jnp",
-    "loopz": "loope", "loopnz": "loopne", "sal": "shl", "wait": "fwait", "xlatb": "xlat",
-    "setz": "sete", "setnz": "setne", "setc": "setb", "setnae": "setb", "setnc": "setae", "setnb": "setae",
-    "setna": "setbe", "setnbe": "seta", "setnge": "setl", "setnl": "setge", "setng": "setle",
-    "setnle": "setg", "setpe": "setp", "setpo": "setnp",
-    "cmovz": "cmove", "cmovnz": "cmovne", "cmovc": "cmovb", "cmovnae": "cmovb", "cmovnc": "cmovae",
-    "cmovnb": "cmovae", "cmovna": "cmovbe", "cmovnbe": "cmova", "cmovnge": "cmovl", "cmovnl": "cmovge",
-    "cmovng": "cmovle", "cmovnle": "cmovg", "cmovpe": "cmovp", "cmovpo": "cmovnp",
-    "icebp": "int1", "cmpx8bq": "cmpxchg8b", "jmps": "jmp", "jmpn": "jmp", "calln": "call", "callw": "call",
+MNEMONIC_ALIASES = dict(objdump_lib.MNEMONIC_ALIASES, **{
     "jmpf": "jmp", "callf": "call", "calld": "call", "int3": "int3", "umov": "umov",
     "lgdtf": "lgdt", "lidtf": "lidt", "sgdtf": "sgdt", "sidtf": "sidt", "popad": "popa", "pushad": "pusha",
     "pushb": "push", "popb": "pop", "invlpgw": "invlpg", "retf": "retf",
-}
+})
 WORD_AND_DWORD_FORMS = {"PUSHA": "pusha", "PUSHAD": "pushad", "POPA": "popa", "POPAD": "popad", "PUSHF": "pushf",
                         "PUSHFD": "pushfd", "POPF": "popf", "POPFD": "popfd", "LEAVE": "leave", "LEAVED": "leaved",
                         "IRET": "iret", "IRETD": "iretd", "JCXZ": "jcxz", "CWDE": "cwde", "CDQ": "cdq"}
@@ -155,16 +151,8 @@ def statements_for(rows):
         for index, row in enumerate(rows_of_name):
             if not row["encoding"] & 1 or (name, index + 1) in UNREACHABLE:
                 continue
-            chosen = None
-            for a in candidates(row, 0):
-                for b in candidates(row, 1):
-                    if a[0] == "" and b[0] != "":
-                        continue
-                    if first_matching_row(rows_of_name, a[1], b[1]) == index:
-                        chosen = (a, b)
-                        break
-                if chosen:
-                    break
+            chosen = reaching_pair(candidates(row, 0), candidates(row, 1),
+                                   lambda a, b: first_matching_row(rows_of_name, a[1], b[1]) == index)
             if not chosen:
                 unreachable.append((name, index + 1))
                 continue
@@ -188,73 +176,23 @@ def statement_text(row, operands, number):
     return "%s %s" % (row["name"], ",".join(texts))
 
 
-LIST_LINE = re.compile(r"^([0-9A-F]{4})  ([0-9A-F ]{15})([ 0-9]{5})  (.*)$")
-CONTINUATION = re.compile(r"^ {6}([0-9A-F]+)$")
-CONSOLE_MESSAGE = re.compile(r"^A\.ASM\((\d*)\):  error ([0-9A-F]{2})h")
-
-
 def assemble(qvasm16, lines, scratch):
     with open(os.path.join(scratch, "A.ASM"), "w", encoding="latin-1", newline="\r\n") as f:
         f.write("\n".join(lines) + "\n")
     result = subprocess.run([qvasm16, "A.ASM", "/x", "/s"], cwd=scratch, capture_output=True, timeout=120)
-    addresses, produced, last = {}, {}, None
-    with open(os.path.join(scratch, "A.lst"), encoding="latin-1", newline="") as f:
-        for raw in f.read().split("\r\n"):
-            if raw.startswith("       Error(s) detected:"):
-                break  # the counts and the symbol dump follow
-            match = LIST_LINE.match(raw)
-            if match:
-                last = int(match.group(3))
-                addresses[last] = int(match.group(1), 16)
-                column = match.group(2).strip()
-                produced[last] = [column[i:i + 2] for i in range(0, len(column), 2)]
-                continue
-            match = CONTINUATION.match(raw)
-            if match and last is not None:
-                produced[last] += [match.group(1)[i:i + 2] for i in range(0, len(match.group(1)), 2)]
-    messages = {}
-    for raw in result.stdout.decode("latin-1").split("\r\n"):
-        match = CONSOLE_MESSAGE.match(raw)
-        if match and match.group(1):
-            messages.setdefault(int(match.group(1)), set()).add(match.group(2))
+    addresses = {}
+    produced = read_qvasm16_listing(os.path.join(scratch, "A.lst"), addresses)
+    messages = read_qvasm16_console(result.stdout.decode("latin-1"), "A.ASM")
+    messages.pop(0, None)  # a report without a line number belongs to no statement
     return addresses, produced, messages
-
-
-def objdump(binary):
-    out = subprocess.run(["objdump", "-D", "-b", "binary", "-m", "i8086", "-M", "intel", "--insn-width=16",
-                          "--adjust-vma=0x100", binary], capture_output=True, text=True, check=True).stdout
-    decoded = {}
-    for line in out.splitlines():
-        match = re.match(r"^\s*([0-9a-f]+):\t([0-9a-f ]+)\t(.*)$", line)
-        if match:
-            decoded[int(match.group(1), 16)] = (match.group(2).split(), match.group(3).strip())
-    return decoded
 
 
 SIZE_WORDS = re.compile(r"\b(byte|word|dword|fword|qword|tbyte) ptr ")
 
 
 def normalize(text):
-    text = re.sub(r"\s+#.*$", "", text.lower())
-    text = SIZE_WORDS.sub("", text).replace("st(0)", "st")
-    text = re.sub(r"^(addr32|data32|data16) ", "", text)
-    parts = text.split(None, 1)
-    mnemonic = parts[0] if parts else ""
-    operands = [o.strip() for o in parts[1].split(",")] if len(parts) > 1 else []
-    return mnemonic, operands
-
-
-def same_operand(expected, decoded):
-    if expected == decoded:
-        return True
-    number = re.compile(r"-?0x[0-9a-f]+|-?\d+")
-    if number.split(expected) != number.split(decoded):
-        return False
-    for e, d in zip(number.findall(expected), number.findall(decoded)):
-        ev, dv = int(e, 0), int(d, 0)
-        if not any((ev & m) == (dv & m) for m in (0xFF, 0xFFFF, 0xFFFFFFFF)) or (ev & 0xFF) != (dv & 0xFF):
-            return False
-    return True
+    text, _ = clean_decoded(text, SIZE_WORDS)
+    return split_instruction(re.sub(r"^(addr32|data32|data16) ", "", text))
 
 
 def expected_mnemonic(name):
@@ -353,7 +291,7 @@ def main():
             binary = os.path.join(scratch, "A.BIN")
             with open(binary, "wb") as f:
                 f.write(blob)
-            decoded = objdump(binary)
+            decoded = decode(binary)
             for number, (row, index, operands) in enumerate(chunk):
                 line = first + number
                 key = (row["name"], index)

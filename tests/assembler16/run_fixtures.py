@@ -43,10 +43,12 @@ import subprocess
 import sys
 import tempfile
 
-CODE_LINE = re.compile(r"^([0-9A-F]{4})  ([0-9A-F ]{15})([ 0-9]{5})  (.*)$")
-CONTINUATION = re.compile(r"^ {6}([0-9A-F]+)$")
-CONSOLE_MESSAGE = re.compile(r"^F\.ASM\((\d*)\):  error ([0-9A-F]{2})h")
-BYTE = re.compile(r"^[0-9A-Fa-f]{2}$")
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import fixture_lib  # noqa: E402
+from fixture_lib import (BYTE, expectation_text, read_expectation, read_qvasm16_console,  # noqa: E402
+                         read_qvasm16_listing, strip_comment)
+
 DIAGNOSTICS = {"18", "74", "76"}
 OPTIONS_LINE = re.compile(r"^;;\s*options:\s*(.*)$")
 PASS_SIZE_LABEL = "QQPS%04d"
@@ -70,9 +72,6 @@ QVASM_FILE_DIFFERENCES = {
 
 class Expectation:
     def __init__(self, text):
-        self.checked = True
-        self.bytes = []
-        self.messages = []
         self.qvasm = None  # the bytes qvasm gives the line, where its dialect differs
         words = text.split()
         if "qvasm:" in words:
@@ -81,41 +80,12 @@ class Expectation:
             if not self.qvasm or not all(BYTE.match(w) for w in self.qvasm):
                 raise ValueError("qvasm: wants bytes")
             words = words[:at]
-        if words == ["*"]:
-            self.checked = False
-            return
-        i = 0
-        while i < len(words):
-            word = words[i]
-            if word == "-":
-                pass
-            elif BYTE.match(word):
-                self.bytes.append(word.upper())
-            elif word in ("error", "diag") and i + 1 < len(words):
-                number = words[i + 1].rstrip(",").upper()
-                if not re.match(r"^[0-9A-F]{2}H$", number):
-                    raise ValueError("bad message number %r" % words[i + 1])
-                if (word == "diag") != (number[:2] in DIAGNOSTICS):
-                    raise ValueError("%s %s: %s is %s" % (word, number, number,
-                                                          "a diagnostic" if word == "error" else "an error"))
-                self.messages.append(number[:2])
-                i += 1
-            else:
-                raise ValueError("cannot read %r" % word)
-            i += 1
-
-
-def comment_start(line):
-    quote = None
-    for i, c in enumerate(line):
-        if quote:
-            if c == quote:
-                quote = None
-        elif c in "'\"":
-            quote = c
-        elif c == ";":
-            return i
-    return -1
+        self.checked, self.bytes, messages = read_expectation(words)
+        for kind, number in messages:
+            if (kind == "diag") != (number in DIAGNOSTICS):
+                raise ValueError("%s %sH: %s is %s" % (kind, number, number,
+                                                       "a diagnostic" if kind == "error" else "an error"))
+        self.messages = [number for _, number in messages]
 
 
 def read_fixture(path):
@@ -133,51 +103,14 @@ def read_fixture(path):
         if stripped.startswith(";;") and "phase-errors" in stripped:
             settings["phase_errors"] = True
             continue
-        position = comment_start(line)
-        if position < 0 or line[position:].startswith(";;"):
-            continue
-        text = line[position + 1:].strip()
-        if not text:
+        text = expectation_text(line)
+        if text is None:
             continue
         try:
             expectations[number] = Expectation(text)
         except ValueError as error:
             raise ValueError("%s:%d: %s" % (path, number, error))
     return settings, expectations, lines
-
-
-def read_listing(path, addresses=None):
-    """{line: [bytes]} from a qvasm16 listing (and {line: address} into `addresses`)."""
-    produced = {}
-    last = None
-    with open(path, encoding="latin-1", newline="") as f:
-        for raw in f.read().split("\r\n"):
-            if raw.startswith("       Error(s) detected:"):
-                break  # the counts and the symbol dump follow
-            match = CODE_LINE.match(raw)
-            if match:
-                last = int(match.group(3))
-                if addresses is not None:
-                    addresses.setdefault(last, int(match.group(1), 16))
-                column = match.group(2).strip()
-                produced.setdefault(last, []).extend(column[i:i + 2] for i in range(0, len(column), 2))
-                continue
-            match = CONTINUATION.match(raw)
-            if match and last is not None:
-                column = match.group(1)
-                produced[last].extend(column[i:i + 2] for i in range(0, len(column), 2))
-    return produced
-
-
-def read_console(text):
-    """{line: set of message numbers} from the console output."""
-    messages = {}
-    for raw in text.split("\r\n"):
-        match = CONSOLE_MESSAGE.match(raw)
-        if match:
-            number = int(match.group(1)) if match.group(1) else 0
-            messages.setdefault(number, set()).add(match.group(2))
-    return messages
 
 
 def assemble(qvasm16, lines, options, scratch):
@@ -190,12 +123,12 @@ def assemble(qvasm16, lines, options, scratch):
         os.remove(listing)
     result = subprocess.run([qvasm16, "F.ASM", "/x"] + options, cwd=scratch, capture_output=True, timeout=60)
     console = result.stdout.decode("latin-1")
-    produced = read_listing(listing) if os.path.exists(listing) else None
+    produced = read_qvasm16_listing(listing) if os.path.exists(listing) else None
     errors = result.stderr.decode("latin-1")
     if "runtime error" in errors or "Sanitizer" in errors:
         produced = None  # a sanitizer's report fails the fixture
         console += errors
-    return produced, read_console(console), console, result.returncode
+    return produced, read_qvasm16_console(console, "F.ASM"), console, result.returncode
 
 
 def check_fixture(qvasm16, path, scratch):
@@ -230,7 +163,7 @@ def with_pass_size_labels(lines):
     out = []
     in_struct = False
     for number, line in enumerate(lines, 1):
-        code = line[:comment_start(line)] if comment_start(line) >= 0 else line
+        code = strip_comment(line)
         words = code.upper().split()
         if in_struct:
             if words and (words[0] == "ENDS" or words[-1:] == ["ENDS"]):
@@ -262,33 +195,10 @@ def check_pass_sizes(qvasm16, path, scratch):
     return [], True
 
 
-QVASM_LINE = re.compile(r"^([0-9A-F]{4}|[0-9A-F]{8}) ([ 0-9]{5}) (.*)$")
-QVASM_CONTINUATION = re.compile(r"^ {11,15}([0-9A-F]+)\s*$")
-QVASM_MESSAGE = re.compile(r"^ {16}.* \( *(\d+)\):  (error| diag) ([0-9A-F]{2})h")
-
-
 def read_qvasm_listing(path):
-    produced, messages, addresses, last = {}, {}, {}, None
-    with open(path, encoding="latin-1") as f:
-        for raw in f.read().split("\n"):
-            raw = raw.rstrip("\r")
-            if raw.startswith("       Symbol space free:"):
-                break  # the summary and the symbol dump follow
-            match = QVASM_MESSAGE.match(raw)
-            if match:
-                messages.setdefault(int(match.group(1)), []).append(match.group(3))
-                continue
-            match = QVASM_LINE.match(raw)
-            if match:
-                last = int(match.group(2))
-                addresses.setdefault(last, int(match.group(1), 16))
-                column = match.group(3)[:12].strip()
-                produced.setdefault(last, []).extend(column[i:i + 2] for i in range(0, len(column), 2))
-                continue
-            match = QVASM_CONTINUATION.match(raw)
-            if match and last is not None:
-                produced[last].extend(match.group(1)[i:i + 2] for i in range(0, len(match.group(1)), 2))
-    return produced, messages, addresses
+    """({line: [bytes]}, {line: [message numbers]}, {line: address}) of qvasm's listing."""
+    produced, messages, addresses = fixture_lib.read_qvasm_listing(path, stop_at_summary=True)
+    return produced, {line: [number for _, number in found] for line, found in messages.items()}, addresses
 
 
 def compare_with_qvasm(qvasm16, qvasm, path, scratch):
@@ -298,7 +208,7 @@ def compare_with_qvasm(qvasm16, qvasm, path, scratch):
     _, our_messages, _, _ = assemble(qvasm16, lines, settings["options"], scratch)
     our_addresses = {}
     listing = os.path.join(scratch, "F.lst")
-    ours = read_listing(listing, our_addresses) if os.path.exists(listing) else None
+    ours = read_qvasm16_listing(listing, our_addresses) if os.path.exists(listing) else None
     with open(os.path.join(scratch, "Q.ASM"), "w", encoding="latin-1", newline="\n") as f:
         f.write("\n".join(lines) + "\n")
     listing = os.path.join(scratch, "Q.lst")

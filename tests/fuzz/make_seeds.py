@@ -6,22 +6,17 @@ vectors of tests/disassembler/vectors.
 
   make_seeds.py            (run from anywhere; rewrites corpus/)
 """
-import glob, hashlib, os, re, shutil, sys
+import functools, glob, os, re, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "tools"))
 import make_library  # noqa: E402
+import seed_corpus  # noqa: E402
+from seed_corpus import MARK  # noqa: E402
 
-MARK = b"\n;;;;\n"
-
-
-def put(target, data):
-    out = os.path.join(HERE, "corpus", target)
-    os.makedirs(out, exist_ok=True)
-    name = hashlib.sha1(data).hexdigest()[:16]
-    with open(os.path.join(out, name), "wb") as f:
-        f.write(data)
+CORPUS = os.path.join(HERE, "corpus")
+put = functools.partial(seed_corpus.put, CORPUS)
 
 
 def line_seeds():
@@ -98,7 +93,7 @@ def disasm_seeds():
 
 
 def main():
-    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
+    seed_corpus.clear(CORPUS)
     line_seeds()
     source_seeds()
     argument_seeds()

@@ -35,6 +35,7 @@ void check_outputs(int exit_code, const char* listing) {
 const char* enter_sandbox() {
     clear_memory_files();
     clear_memory_variables();
+    clear_memory_console();
     return MEMORY_WORKING_DIRECTORY;
 }
 

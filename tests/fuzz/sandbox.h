@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// Empties the file system; qvasm_main runs in its working directory, with no
-// variable set in the environment. Returns the directory's path.
+// Empties the file system and the console; qvasm_main runs in its working
+// directory, with no variable set in the environment. Returns the
+// directory's path.
 const char* enter_sandbox();
 
 // Puts `data` as the file `name` of the working directory.

@@ -1,78 +1,45 @@
 // memory_platform.cpp: the assembler's platform (platform.h) for the unit
 // tests and the fuzz targets: an in-memory file system, a fixed clock, a
-// console without keys and an environment of the test's own. CMake links it
-// in place of assembler/platform.cpp, so that no test or input can make a run
-// read a device or write beside its files, and every run gives the same bytes.
+// console kept in memory and without keys, and an environment of the test's
+// own. CMake links it in place of assembler/platform.cpp, so that no test or
+// input can make a run read a device or write beside its files, and every
+// run gives the same bytes.
 //
-// An open file is a stdio stream (fopencookie) over the bytes in the map;
-// a file deleted while open keeps its bytes until the stream is closed.
+// An open file is a position in the bytes of the map; a file deleted while
+// open keeps its bytes until it is closed.
 #include "memory_platform.h"
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "platform.h"
 
-namespace {
-
 using FileBytes = std::shared_ptr<std::string>;
 
-std::map<std::string, FileBytes> files;   // full path -> bytes
-std::vector<std::string> written;         // full paths opened for writing
-std::map<FILE*, FileBytes> open_streams;  // the bytes behind each open stream
-std::map<std::string, std::string> variables;  // the environment
-
-struct OpenFile {
+// An open file: its bytes (kept while it is open, even when it is deleted)
+// and the position of the next read or write.
+struct PlatformFile {
     FileBytes bytes;
     size_t position;
-    bool append;
-    FILE* stream;  // the stream over this file, once made
+    bool readable;
+    bool writable;
+    bool append;  // every write goes to the end
+    bool failed;  // a read or write was refused
 };
 
-ssize_t read_open_file(void* cookie, char* buffer, size_t size) {
-    OpenFile* f = static_cast<OpenFile*>(cookie);
-    if (f->position >= f->bytes->size()) return 0;
-    size_t n = std::min(size, f->bytes->size() - f->position);
-    memcpy(buffer, f->bytes->data() + f->position, n);
-    f->position += n;
-    return static_cast<ssize_t>(n);
-}
+namespace {
 
-ssize_t write_open_file(void* cookie, const char* buffer, size_t size) {
-    OpenFile* f = static_cast<OpenFile*>(cookie);
-    if (f->append) f->position = f->bytes->size();
-    if (f->position > f->bytes->size()) f->bytes->resize(f->position, '\0');
-    size_t overlap = std::min(size, f->bytes->size() - f->position);
-    f->bytes->replace(f->position, overlap, buffer, size);
-    f->position += size;
-    return static_cast<ssize_t>(size);
-}
-
-int seek_open_file(void* cookie, off64_t* offset, int whence) {
-    OpenFile* f = static_cast<OpenFile*>(cookie);
-    off64_t base = whence == SEEK_SET   ? 0
-                   : whence == SEEK_CUR ? static_cast<off64_t>(f->position)
-                                        : static_cast<off64_t>(f->bytes->size());
-    off64_t target = base + *offset;
-    if (target < 0) {
-        errno = EINVAL;
-        return -1;
-    }
-    f->position = static_cast<size_t>(target);
-    *offset = target;
-    return 0;
-}
-
-int close_open_file(void* cookie) {
-    OpenFile* f = static_cast<OpenFile*>(cookie);
-    open_streams.erase(f->stream);
-    delete f;
-    return 0;
-}
+std::map<std::string, FileBytes> files;        // full path -> bytes
+std::vector<std::string> written;              // full paths opened for writing
+std::map<std::string, std::string> variables;  // the environment
+std::string console_out;                       // standard output since the last take
+std::string console_err;                       // standard error since the last take
 
 // `name` with '\' read as '/', as a full path: relative to the working
 // directory, with ".", ".." and repeated '/' resolved by their text.
@@ -107,7 +74,7 @@ std::string parent_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-FILE* open_path(const std::string& path, const char* mode) {
+PlatformFile* open_path(const std::string& path, const char* mode) {
     if (is_directory(path)) {
         errno = EISDIR;
         return nullptr;
@@ -134,16 +101,8 @@ FILE* open_path(const std::string& path, const char* mode) {
         }
     }
     if (writes) written.push_back(path);
-    OpenFile* cookie = new OpenFile{bytes, 0, mode[0] == 'a', nullptr};
-    FILE* stream =
-        fopencookie(cookie, mode, {read_open_file, write_open_file, seek_open_file, close_open_file});
-    if (stream) {
-        cookie->stream = stream;
-        open_streams[stream] = bytes;
-    } else {
-        delete cookie;
-    }
-    return stream;
+    bool both = strchr(mode, '+') != nullptr;
+    return new PlatformFile{bytes, 0, mode[0] == 'r' || both, writes || both, mode[0] == 'a', false};
 }
 
 // The file a name from source text stands for: the name itself ('\' read
@@ -196,6 +155,8 @@ const std::vector<std::string>& memory_files_written() { return written; }
 
 bool memory_file_exists(const std::string& path) { return files.count(path) != 0; }
 
+std::string memory_file_bytes(PlatformFile* file) { return *file->bytes; }
+
 void set_memory_variable(const char* name, const char* value) {
     if (value)
         variables[name] = value;
@@ -204,6 +165,23 @@ void set_memory_variable(const char* name, const char* value) {
 }
 
 void clear_memory_variables() { variables.clear(); }
+
+void clear_memory_console() {
+    console_out.clear();
+    console_err.clear();
+}
+
+std::string take_console_out() {
+    std::string text;
+    text.swap(console_out);
+    return text;
+}
+
+std::string take_console_err() {
+    std::string text;
+    text.swap(console_err);
+    return text;
+}
 
 // ---- platform.h ----
 
@@ -227,25 +205,88 @@ void platform_time_text(char* out, size_t out_size) { snprintf(out, out_size, "T
 
 int64_t platform_clock_ms() { return 1710411630000; }
 
-FILE* platform_open_file(const char* name, const char* mode) { return open_path(full_path(name), mode); }
+PlatformFile* platform_open_file(const char* name, const char* mode) {
+    return open_path(full_path(name), mode);
+}
 
 void platform_resolve_source_name(const char* name, char* out, size_t out_size) {
     copy_out(resolve_source_name(name), out, out_size);
 }
 
-FILE* platform_open_source_named(const char* name) {
+PlatformFile* platform_open_source_named(const char* name) {
     return open_path(full_path(resolve_source_name(name).c_str()), "rb");
 }
 
 bool platform_delete_file(const char* name) { return files.erase(full_path(name)) != 0; }
 
-long platform_file_size(FILE* file) {
-    auto open = open_streams.find(file);
-    if (open == open_streams.end()) return -1;
-    return static_cast<long>(open->second->size());
+size_t platform_read(PlatformFile* file, void* bytes, size_t length) {
+    if (!file->readable) {
+        file->failed = true;
+        return 0;
+    }
+    if (file->position >= file->bytes->size()) return 0;
+    size_t n = std::min(length, file->bytes->size() - file->position);
+    memcpy(bytes, file->bytes->data() + file->position, n);
+    file->position += n;
+    return n;
 }
+
+size_t platform_write(PlatformFile* file, const void* bytes, size_t length) {
+    if (!file->writable) {
+        file->failed = true;
+        return 0;
+    }
+    std::string& data = *file->bytes;
+    if (file->append) file->position = data.size();
+    if (file->position > data.size()) data.resize(file->position, '\0');
+    size_t overlap = std::min(length, data.size() - file->position);
+    data.replace(file->position, overlap, static_cast<const char*>(bytes), length);
+    file->position += length;
+    return length;
+}
+
+bool platform_seek(PlatformFile* file, long offset, SeekFrom from) {
+    long base = from == SeekFrom::START     ? 0
+                : from == SeekFrom::CURRENT ? static_cast<long>(file->position)
+                                            : static_cast<long>(file->bytes->size());
+    if (offset < -base) return false;
+    file->position = static_cast<size_t>(base + offset);
+    return true;
+}
+
+long platform_tell(PlatformFile* file) { return static_cast<long>(file->position); }
+
+long platform_file_size(PlatformFile* file) { return static_cast<long>(file->bytes->size()); }
+
+bool platform_file_failed(PlatformFile* file) { return file->failed; }
+
+bool platform_flush(PlatformFile* file) { return !file->failed; }
+
+void platform_close(PlatformFile* file) { delete file; }
 
 const char* platform_getenv(const char* name) {
     auto found = variables.find(name);
     return found == variables.end() ? nullptr : found->second.c_str();
 }
+
+void platform_console_out(const char* text) { console_out += text; }
+
+void platform_console_print(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int n = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    if (n > 0) {
+        size_t at = console_out.size();
+        console_out.resize(at + static_cast<size_t>(n) + 1);
+        vsnprintf(console_out.data() + at, static_cast<size_t>(n) + 1, format, again);
+        console_out.resize(at + static_cast<size_t>(n));
+    }
+    va_end(again);
+}
+
+void platform_console_err(const char* text) { console_err += text; }
+
+void platform_console_flush() {}

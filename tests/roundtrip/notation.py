@@ -32,8 +32,13 @@ Normalisation, besides the tables below:
     no-wait instruction;
   - JCXZ in 32-bit code is E3 without 67h: it is read as jecxz.
 """
+import os
 import re
 import struct
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+from fixture_lib import strip_comment  # noqa: E402
 
 # ---------------------------------------------------------------------------
 # Normalisation tables
@@ -211,19 +216,6 @@ def fold_size_keywords(mnemonic, operand_text):
                 mnemonic = "jmps"
             pieces[i] = words[1]
     return mnemonic, ",".join(pieces)
-
-
-def strip_comment(line):
-    quote = None
-    for i, c in enumerate(line):
-        if quote:
-            if c == quote:
-                quote = None
-        elif c in "'\"":
-            quote = c
-        elif c == ";":
-            return line[:i]
-    return line
 
 
 # ---------------------------------------------------------------------------

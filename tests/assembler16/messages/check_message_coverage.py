@@ -25,12 +25,13 @@ shows it by its text.
 --list prints each number with its name and the cases that show it, or why
 none can.
 """
-import argparse
-import glob
 import os
 import re
-import subprocess
 import sys
+
+sys.dont_write_bytecode = True  # no cache files in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from message_coverage_lib import add_fixture_numbers, golden_texts, parse_arguments, read_dump, report  # noqa: E402
 
 TARGET_IS_SOURCE = 0x06  # printed without an error line
 
@@ -60,16 +61,11 @@ def unescape(text):
 
 def read_catalogue(dump):
     """number -> (name, text) of every row the compiled catalogue prints."""
-    result = subprocess.run([dump], capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit("%s failed (exit code %d)" % (dump, result.returncode))
     rows = {}
     last = -1
-    for line in result.stdout.splitlines():
-        number, name, text = line.split("\t", 2)
-        n = int(number, 16)
+    for n, name, text in read_dump(dump):
         if n <= last:
-            sys.exit("catalogue row %sh stands after %02Xh: rows must follow their numbers" % (number, last))
+            sys.exit("catalogue row %02Xh stands after %02Xh: rows must follow their numbers" % (n, last))
         last = n
         rows[n] = (name, unescape(text))
     if not rows:
@@ -80,7 +76,6 @@ def read_catalogue(dump):
 # "prog.asm(12):  error 22h" on the console and in the listing; a golden
 # regex (stdout.re) writes the parenthesis as "\)".
 GOLDEN_MESSAGE = re.compile(r"\\?\):  error ([0-9A-F]{2})h")
-FIXTURE_MESSAGE = re.compile(r"\b(?:error|diag) ([0-9A-Fa-f]{2})h", re.I)
 
 
 def shown_numbers(root, catalogue):
@@ -88,35 +83,17 @@ def shown_numbers(root, catalogue):
     shown = {}
     first_line_06 = catalogue[TARGET_IS_SOURCE][1].strip("\r\n").split("\r\n")[0] \
         if TARGET_IS_SOURCE in catalogue else None
-    golden = os.path.join(root, "tests", "golden", "qvasm16")
-    for case in sorted(os.listdir(golden)):
-        expected = os.path.join(golden, case, "expected")
-        for dirpath, _, files in os.walk(expected):
-            for f in files:
-                if f in ("rc", "absent") or f.endswith(".hex"):
-                    continue
-                text = open(os.path.join(dirpath, f), errors="replace").read()
-                for number in GOLDEN_MESSAGE.findall(text):
-                    shown.setdefault(int(number, 16), set()).add(case)
-                if first_line_06 and first_line_06 in text:
-                    shown.setdefault(TARGET_IS_SOURCE, set()).add(case)
-    fixtures = os.path.join(root, "tests", "assembler16", "fixtures")
-    for path in sorted(glob.glob(os.path.join(fixtures, "*.asm"))):
-        for line in open(path, errors="replace"):
-            comment = line.split(";", 1)[1] if ";" in line else ""
-            if comment.startswith(";"):
-                continue
-            for number in FIXTURE_MESSAGE.findall(comment):
-                shown.setdefault(int(number, 16), set()).add("fixtures/" + os.path.basename(path))
+    for case, text in golden_texts(os.path.join(root, "tests", "golden", "qvasm16")):
+        for number in GOLDEN_MESSAGE.findall(text):
+            shown.setdefault(int(number, 16), set()).add(case)
+        if first_line_06 and first_line_06 in text:
+            shown.setdefault(TARGET_IS_SOURCE, set()).add(case)
+    add_fixture_numbers(os.path.join(root, "tests", "assembler16", "fixtures"), shown)
     return shown
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--root", required=True, help="the project's top directory")
-    parser.add_argument("--dump", required=True, help="the program that prints the catalogue")
-    parser.add_argument("--list", action="store_true", help="print every number and its cases")
-    args = parser.parse_args()
+    args = parse_arguments()
 
     failures = []
     catalogue = read_catalogue(args.dump)
@@ -144,13 +121,7 @@ def main():
         failures.append("%02Xh is shown by %s but the catalogue does not define it"
                         % (n, ", ".join(sorted(shown[n]))))
 
-    for failure in failures:
-        print(failure)
-    if failures:
-        print("%d message number(s) to look at" % len(failures))
-        return 1
-    print("every message number of the catalogue is shown by a case or explained")
-    return 0
+    return report(failures)
 
 
 if __name__ == "__main__":

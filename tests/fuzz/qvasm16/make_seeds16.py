@@ -6,14 +6,18 @@ environments, and libraries in the library format.
 
   make_seeds16.py            (run from anywhere; rewrites corpus/)
 """
-import glob, hashlib, os, shutil, sys
+import functools, glob, os, sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.join(HERE, "..", "..", "..")
 sys.path.insert(0, os.path.join(ROOT, "tests", "tools"))
 import make_library  # noqa: E402
+import seed_corpus  # noqa: E402
+from seed_corpus import MARK  # noqa: E402
 
-MARK = b"\n;;;;\n"
+CORPUS = os.path.join(HERE, "corpus")
+put = functools.partial(seed_corpus.put, CORPUS)
+
 FIXTURE_GLOBS = ["tests/assembler16/fixtures/*.asm", "tests/assembler16/**/*.asm",
                  "tests/golden/qvasm16/*/in/*.asm", "tests/golden/qvasm16/*/in/*.ASM",
                  "tests/dos/qvasm16/*.asm"]
@@ -77,14 +81,6 @@ ENVIRONMENTS = [b"", b"INCLUDE=INC\n", b"INCLUDE=X;;INC\n", b"LIB=LIB\n", b"LIB=
                 b"include=INC\nLIB=NONE;LIB\n"]
 
 
-def put(target, data):
-    out = os.path.join(HERE, "corpus", target)
-    os.makedirs(out, exist_ok=True)
-    name = hashlib.sha1(data).hexdigest()[:16]
-    with open(os.path.join(out, name), "wb") as f:
-        f.write(data)
-
-
 def fixture_sources():
     seen = set()
     for pattern in FIXTURE_GLOBS:
@@ -144,7 +140,7 @@ def library_seeds():
 
 
 def main():
-    shutil.rmtree(os.path.join(HERE, "corpus"), ignore_errors=True)
+    seed_corpus.clear(CORPUS)
     line_seeds()
     source_seeds()
     argument_seeds()
