@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 
 need=""
 for pair in cmake:cmake g++:g++ python3:python3 objdump:binutils faketime:faketime \
-            dosbox:dosbox nasm:nasm clang++:clang; do
+            dosbox:dosbox nasm:nasm clang++:clang qemu-system-i386:qemu-system-x86; do
   cmd=${pair%%:*}; pkg=${pair#*:}
   command -v "$cmd" >/dev/null 2>&1 || need="$need $pkg"
 done
