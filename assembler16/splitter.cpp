@@ -19,7 +19,6 @@ namespace qvasm16 {
 namespace {
 
 constexpr char ANONYMOUS_LABEL[] = "@LABEL";
-constexpr size_t ANONYMOUS_LABEL_LENGTH = 6;
 
 bool is_separator(char c) { return c == ' ' || c == ',' || c == ';' || c == 0; }
 
