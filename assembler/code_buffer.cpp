@@ -21,7 +21,8 @@ void (*object_sink)(const uint8_t* bytes, uint32_t length) = nullptr;
 void append_bytes(uint32_t value, int size) {
     if (run_state.current_pass != PASS_FINAL) return;
     if (pass_state.code_length + (uint32_t)size > CODE_BUFFER_LIMIT) flush_code_buffer();
-    for (int i = 0; i < size; ++i) run_state.code_buffer[pass_state.code_length++] = (uint8_t)(value >> (8 * i));
+    for (int i = 0; i < size; ++i)
+        run_state.code_buffer[pass_state.code_length++] = (uint8_t)(value >> (8 * i));
 }
 
 }  // namespace

@@ -34,11 +34,11 @@ void reset_argument_state() { argument_state = ArgumentState{}; }
 
 namespace {
 
-constexpr int RESPONSE_WORDS = 63;        // words one response file may hold
-constexpr int RESPONSE_BYTES = 512;       // bytes of those words, one end byte each
-constexpr int MAX_RESPONSE_DEPTH = 8;     // response files read one inside the other
-constexpr int MAX_RESPONSE_FILES = 64;    // response files read in one reading of the arguments
-constexpr int ENV_WORDS = 128;            // words taken from the QVASM variable
+constexpr int RESPONSE_WORDS = 63;      // words one response file may hold
+constexpr int RESPONSE_BYTES = 512;     // bytes of those words, one end byte each
+constexpr int MAX_RESPONSE_DEPTH = 8;   // response files read one inside the other
+constexpr int MAX_RESPONSE_FILES = 64;  // response files read in one reading of the arguments
+constexpr int ENV_WORDS = 128;          // words taken from the QVASM variable
 constexpr int ENV_BYTES = 4096;
 
 int read_list(int count, char** words, int* names_taken);
@@ -233,8 +233,14 @@ int read_option(const char* word) {
             break;
         case 'v': platform_console_out(version_text); return 1;
         case 'V': run_options.verbose = true; break;
-        case 'x': run_options.listing_requested = true; run_options.listing_brief = true; break;
-        case 'X': run_options.listing_requested = true; run_options.listing_brief = false; break;
+        case 'x':
+            run_options.listing_requested = true;
+            run_options.listing_brief = true;
+            break;
+        case 'X':
+            run_options.listing_requested = true;
+            run_options.listing_brief = false;
+            break;
         case 'z': run_options.no_shift_diagnostics = true; break;
         default: break;
     }
@@ -243,7 +249,8 @@ int read_option(const char* word) {
 
 // A response file: its words are read as an argument list of their own.
 int read_response(const char* name, int* names_taken) {
-    if (argument_state.response_depth >= MAX_RESPONSE_DEPTH || argument_state.response_files_read >= MAX_RESPONSE_FILES) {
+    if (argument_state.response_depth >= MAX_RESPONSE_DEPTH ||
+        argument_state.response_files_read >= MAX_RESPONSE_FILES) {
         // Response files naming each other (or the QVASM value naming one)
         // would never end; files naming several others would take a time
         // that grows with the power of the depth.

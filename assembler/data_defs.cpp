@@ -37,22 +37,27 @@ enum RealAction : uint8_t {
 
 // One directive of the family.
 struct DataForm {
-    uint8_t item_size;      // bytes per item
-    uint8_t value_bytes;    // low bytes of an integer written, rest zeros
-    bool needs_imm8;        // integers only with CLASS_IMM8 (DB)
-    bool takes_file_name;   // %FILE writes the source name (DB, DW)
+    uint8_t item_size;     // bytes per item
+    uint8_t value_bytes;   // low bytes of an integer written, rest zeros
+    bool needs_imm8;       // integers only with CLASS_IMM8 (DB)
+    bool takes_file_name;  // %FILE writes the source name (DB, DW)
     RangeTest range_test;
     int64_t range_low, range_high;
-    RealAction reals[3];    // for "!" (4), "#" (8) and "@" (10) constants
+    RealAction reals[3];  // for "!" (4), "#" (8) and "@" (10) constants
 };
 
 // Columns: item size, integer bytes written, integers need CLASS_IMM8, %FILE
 // taken, range test and its bounds, what "!", "#" and "@" reals give.
-static const DataForm form_db = {1, 1, true, true, RANGE_EVERY, -0x80, 0xFF, {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
-static const DataForm form_dw = {2, 2, false, true, RANGE_INTEGERS, -0x8000, 0xFFFF, {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
-static const DataForm form_dd = {4, 4, false, false, RANGE_NONE, 0, 0, {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
-static const DataForm form_df = {6, 6, false, false, RANGE_EVERY, -0x800000, 0xFFFFFF, {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
-static const DataForm form_dq = {8, 8, false, false, RANGE_NONE, 0, 0, {REAL_WRITE, REAL_WRITE, REAL_REFUSED}};
+static const DataForm form_db = {
+    1, 1, true, true, RANGE_EVERY, -0x80, 0xFF, {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
+static const DataForm form_dw = {
+    2, 2, false, true, RANGE_INTEGERS, -0x8000, 0xFFFF, {REAL_AS_INTEGER, REAL_AS_INTEGER, REAL_AS_INTEGER}};
+static const DataForm form_dd = {4,          4, false, false,
+                                 RANGE_NONE, 0, 0,     {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
+static const DataForm form_df = {6,           6,         false,    false,
+                                 RANGE_EVERY, -0x800000, 0xFFFFFF, {REAL_WRITE, REAL_REFUSED, REAL_REFUSED}};
+static const DataForm form_dq = {8,          8, false, false,
+                                 RANGE_NONE, 0, 0,     {REAL_WRITE, REAL_WRITE, REAL_REFUSED}};
 static const DataForm form_dt = {10, 4, false, false, RANGE_NONE, 0, 0, {REAL_WRITE, REAL_WRITE, REAL_WRITE}};
 
 // True when `text` is %FILE, in any case.
@@ -138,7 +143,8 @@ static bool write_operand(const DataForm& form, int field) {
         *pass_switches.current_counter += form.item_size;
         return true;
     }
-    bool integer = form.needs_imm8 ? (run_state.expr_type & CLASS_IMM8) != 0 : (run_state.expr_type & (CLASS_IMM | CLASS_MEM)) != 0;
+    bool integer = form.needs_imm8 ? (run_state.expr_type & CLASS_IMM8) != 0
+                                   : (run_state.expr_type & (CLASS_IMM | CLASS_MEM)) != 0;
     if (integer) {
         if (form.range_test == RANGE_INTEGERS && !in_range(form, run_state.expr_value)) {
             report_error(ERR_ILLEGAL_SIZE);
@@ -212,14 +218,18 @@ void define_dup_block() {
         run_state.dup_uninit_mark = *pass_switches.current_counter;
         // An object module can leave the block out: the bytes after it go
         // into a new record that starts at their own address.
-        if (run_state.current_pass == PASS_FINAL && object_state.memory_model == MODEL_SMALL && ledata_record_open()) {
-            uint8_t segment_index = (pass_switches.current_counter == &pass_state.data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+        if (run_state.current_pass == PASS_FINAL && object_state.memory_model == MODEL_SMALL &&
+            ledata_record_open()) {
+            uint8_t segment_index = (pass_switches.current_counter == &pass_state.data_counter)
+                                        ? OMF_SEGMENT_DATA
+                                        : OMF_SEGMENT_CODE;
             open_ledata_record(segment_index, *pass_switches.current_counter);
         }
         return;
     }
     if (run_state.current_pass != PASS_FINAL) return;
     for (uint64_t i = 0; i < count; i++) {
-        for (int b = 0; b < size; b++) emit_byte(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * b)));
+        for (int b = 0; b < size; b++)
+            emit_byte(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * b)));
     }
 }

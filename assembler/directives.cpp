@@ -32,20 +32,11 @@
 // replaces the low byte and clears the MMX bit, keeping the coprocessor bits;
 // a coprocessor directive replaces bits 8-11; .387, .MMX and .X86 only add.
 const CpuDirectiveValue cpu_directive_values[CPU_DIRECTIVE_COUNT] = {
-    {DIR_8086, 0xEF00, 0x0001},
-    {DIR_186, 0xEF00, 0x0003},
-    {DIR_286, 0xEF00, 0x0007},
-    {DIR_286P, 0xEF00, 0x000F},
-    {DIR_386, 0xEF00, 0x0017},
-    {DIR_386P, 0xEF00, 0x003F},
-    {DIR_486, 0xEF00, 0x007F},
-    {DIR_586, 0xEF00, 0x00FF},
-    {DIR_87, 0xF0FF, 0x0100},
-    {DIR_187, 0xF0FF, 0x0300},
-    {DIR_287, 0xF0FF, 0x0700},
-    {DIR_387, 0xFFFF, 0x0F00},
-    {DIR_MMX, 0xFFFF, 0x1000},
-    {DIR_X86, 0xFFFF, 0x1FFF},
+    {DIR_8086, 0xEF00, 0x0001}, {DIR_186, 0xEF00, 0x0003}, {DIR_286, 0xEF00, 0x0007},
+    {DIR_286P, 0xEF00, 0x000F}, {DIR_386, 0xEF00, 0x0017}, {DIR_386P, 0xEF00, 0x003F},
+    {DIR_486, 0xEF00, 0x007F},  {DIR_586, 0xEF00, 0x00FF}, {DIR_87, 0xF0FF, 0x0100},
+    {DIR_187, 0xF0FF, 0x0300},  {DIR_287, 0xF0FF, 0x0700}, {DIR_387, 0xFFFF, 0x0F00},
+    {DIR_MMX, 0xFFFF, 0x1000},  {DIR_X86, 0xFFFF, 0x1FFF},
 };
 
 uint16_t apply_cpu_directive(uint8_t kind, uint16_t old_mask) {
@@ -55,7 +46,9 @@ uint16_t apply_cpu_directive(uint8_t kind, uint16_t old_mask) {
     return old_mask;
 }
 
-static void set_cpu_level(uint8_t kind) { pass_switches.cpu_mask = apply_cpu_directive(kind, pass_switches.cpu_mask); }
+static void set_cpu_level(uint8_t kind) {
+    pass_switches.cpu_mask = apply_cpu_directive(kind, pass_switches.cpu_mask);
+}
 
 // ---- mode directives ----
 
@@ -204,67 +197,67 @@ static void run(uint8_t) {
 // Indexed by DirectiveKind, one row per kind; nullptr for .END, which the
 // driver takes.
 static const DirectiveHandler directive_handlers[] = {
-    nullptr,                           // 00h .END
-    run<set_diagnostics_mode>,         // 01h .DIAG
-    run<set_origin_filled>,            // 02h ORG
-    run<define_bytes>,                 // 03h DB
-    run<define_dup_block>,             // 04h DUP
-    run<begin_procedure>,              // 05h PROC
-    run<end_procedure>,                // 06h ENDP
-    run<enter_code_segment>,           // 07h .CODE
-    run<enter_data_segment>,           // 08h .DATA
-    run<select_memory_model>,          // 09h .MODEL
-    run<set_stack_size>,               // 0Ah .STACK
-    run<define_words>,                 // 0Bh DW
-    run<align_to_word>,                // 0Ch .EVEN
-    run<align_to_paragraph>,           // 0Dh .PARA
-    run<enable_alpha_order>,           // 0Eh .ALPHA
-    set_cpu_level,                     // 0Fh .186
-    set_cpu_level,                     // 10h .286
-    run<emit_start_prologue>,          // 11h .START
-    run<write_dosseg_record>,          // 12h .DOSSEG
-    set_cpu_level,                     // 13h .386
-    set_cpu_level,                     // 14h .486
-    set_cpu_level,                     // 15h .586
-    set_cpu_level,                     // 16h .87
-    set_cpu_level,                     // 17h .187
-    set_cpu_level,                     // 18h .287
-    set_cpu_level,                     // 19h .387
-    set_cpu_level,                     // 1Ah .8086
-    run<disable_optimizer>,            // 1Bh .OPTOFF
-    run<enable_optimizer>,             // 1Ch .OPTON
-    set_cpu_level,                     // 1Dh .286P
-    set_cpu_level,                     // 1Eh .386P
-    run<enable_jumps>,                 // 1Fh .JUMPS
-    run<emit_dos_exit>,                // 20h .EXIT
-    set_cpu_level,                     // 21h .X86
-    run<print_out_message>,            // 22h %OUT
-    run<print_error_message>,          // 23h %ERROR
-    run<encode_loadall>,               // 24h LOADALL
-    run<define_dwords>,                // 25h DD
-    run<set_listing_mode>,             // 26h .LIST
-    run<set_module_title>,             // 27h %TITLE
-    run<print_operand_values>,         // 28h %PRINT
-    run<align_to_page>,                // 29h .PAGE
-    run<encode_far_jump>,              // 2Ah JMPF
-    run<encode_enter>,                 // 2Bh ENTER
-    run<encode_far_call>,              // 2Ch CALLF
-    run<define_struct>,                // 2Dh STRUCT
-    run<emit_struct_instance>,         // 2Eh ST
-    run<emit_proc_epilogue>,           // 2Fh .NORET
-    run<enter_protected_mode>,         // 30h .PMODE
-    run<enter_real_mode>,              // 31h .RMODE
-    set_cpu_level,                     // 32h .MMX
-    run<set_origin_unfilled>,          // 33h ORGNF
-    run<define_fwords>,                // 34h DF
-    run<declare_publics>,              // 35h .PUBLIC
-    run<align_to_operand>,             // 36h .ALIGN
-    run<emit_address_size_prefix>,     // 37h .ADSIZE
-    run<emit_operand_size_prefix>,     // 38h .OPSIZE
-    run<define_qwords>,                // 39h DQ
-    run<define_tbytes>,                // 3Ah DT
-    run<set_popad_workaround>,         // 3Bh .POPADBUG
-    run<patch_checksum_byte>,          // 3Ch .CHECKSUM
+    nullptr,                        // 00h .END
+    run<set_diagnostics_mode>,      // 01h .DIAG
+    run<set_origin_filled>,         // 02h ORG
+    run<define_bytes>,              // 03h DB
+    run<define_dup_block>,          // 04h DUP
+    run<begin_procedure>,           // 05h PROC
+    run<end_procedure>,             // 06h ENDP
+    run<enter_code_segment>,        // 07h .CODE
+    run<enter_data_segment>,        // 08h .DATA
+    run<select_memory_model>,       // 09h .MODEL
+    run<set_stack_size>,            // 0Ah .STACK
+    run<define_words>,              // 0Bh DW
+    run<align_to_word>,             // 0Ch .EVEN
+    run<align_to_paragraph>,        // 0Dh .PARA
+    run<enable_alpha_order>,        // 0Eh .ALPHA
+    set_cpu_level,                  // 0Fh .186
+    set_cpu_level,                  // 10h .286
+    run<emit_start_prologue>,       // 11h .START
+    run<write_dosseg_record>,       // 12h .DOSSEG
+    set_cpu_level,                  // 13h .386
+    set_cpu_level,                  // 14h .486
+    set_cpu_level,                  // 15h .586
+    set_cpu_level,                  // 16h .87
+    set_cpu_level,                  // 17h .187
+    set_cpu_level,                  // 18h .287
+    set_cpu_level,                  // 19h .387
+    set_cpu_level,                  // 1Ah .8086
+    run<disable_optimizer>,         // 1Bh .OPTOFF
+    run<enable_optimizer>,          // 1Ch .OPTON
+    set_cpu_level,                  // 1Dh .286P
+    set_cpu_level,                  // 1Eh .386P
+    run<enable_jumps>,              // 1Fh .JUMPS
+    run<emit_dos_exit>,             // 20h .EXIT
+    set_cpu_level,                  // 21h .X86
+    run<print_out_message>,         // 22h %OUT
+    run<print_error_message>,       // 23h %ERROR
+    run<encode_loadall>,            // 24h LOADALL
+    run<define_dwords>,             // 25h DD
+    run<set_listing_mode>,          // 26h .LIST
+    run<set_module_title>,          // 27h %TITLE
+    run<print_operand_values>,      // 28h %PRINT
+    run<align_to_page>,             // 29h .PAGE
+    run<encode_far_jump>,           // 2Ah JMPF
+    run<encode_enter>,              // 2Bh ENTER
+    run<encode_far_call>,           // 2Ch CALLF
+    run<define_struct>,             // 2Dh STRUCT
+    run<emit_struct_instance>,      // 2Eh ST
+    run<emit_proc_epilogue>,        // 2Fh .NORET
+    run<enter_protected_mode>,      // 30h .PMODE
+    run<enter_real_mode>,           // 31h .RMODE
+    set_cpu_level,                  // 32h .MMX
+    run<set_origin_unfilled>,       // 33h ORGNF
+    run<define_fwords>,             // 34h DF
+    run<declare_publics>,           // 35h .PUBLIC
+    run<align_to_operand>,          // 36h .ALIGN
+    run<emit_address_size_prefix>,  // 37h .ADSIZE
+    run<emit_operand_size_prefix>,  // 38h .OPSIZE
+    run<define_qwords>,             // 39h DQ
+    run<define_tbytes>,             // 3Ah DT
+    run<set_popad_workaround>,      // 3Bh .POPADBUG
+    run<patch_checksum_byte>,       // 3Ch .CHECKSUM
 };
 static_assert(sizeof directive_handlers / sizeof directive_handlers[0] == DIRECTIVE_KIND_COUNT,
               "one handler per DirectiveKind");

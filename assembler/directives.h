@@ -14,9 +14,9 @@ void dispatch_directive(uint8_t kind);
 // What a processor or coprocessor directive leaves in cpu_mask: the bits it
 // keeps of the old mask, then the bits it adds.
 struct CpuDirectiveValue {
-    uint8_t kind;       // the DirectiveKind of .8086 .. .X86
-    uint16_t keep_mask; // cpu_mask AND keep_mask ...
-    uint16_t set_bits;  // ... OR set_bits
+    uint8_t kind;        // the DirectiveKind of .8086 .. .X86
+    uint16_t keep_mask;  // cpu_mask AND keep_mask ...
+    uint16_t set_bits;   // ... OR set_bits
 };
 constexpr int CPU_DIRECTIVE_COUNT = 14;
 extern const CpuDirectiveValue cpu_directive_values[CPU_DIRECTIVE_COUNT];

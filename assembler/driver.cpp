@@ -93,8 +93,8 @@ void define_date_equates(const LocalTime& t) {
     define_predefined_equate("__DATE__", text);
     snprintf(text, sizeof text, "'%02i:%02i:%02i'", t.hour, t.minute, t.second);
     define_predefined_equate("_TIME_", text);
-    snprintf(text, sizeof text, "'%02i:%02i:%02i%c'", t.hour > 12 ? t.hour - 12 : t.hour, t.minute,
-             t.second, t.hour < 12 ? 'a' : 'p');
+    snprintf(text, sizeof text, "'%02i:%02i:%02i%c'", t.hour > 12 ? t.hour - 12 : t.hour, t.minute, t.second,
+             t.hour < 12 ? 'a' : 'p');
     define_predefined_equate("__TIME__", text);
 }
 
@@ -115,21 +115,26 @@ void close_include_file() {
 // End of the file being read; true when reading goes on in the includer.
 bool end_of_file() {
     if (run_state.current_pass == PASS_1) {
-        if (pass_state.forward_label_pending == pass_state.anon_label_count) report_error(ERR_FORWARD_NO_LABEL);
+        if (pass_state.forward_label_pending == pass_state.anon_label_count)
+            report_error(ERR_FORWARD_NO_LABEL);
     } else if (!driver_state.end_seen) {
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_NO_END);
     }
     if (pass_state.include_depth == 0) return false;
-    if (run_state.current_pass == PASS_1) driver_state.lines_assembled += (uint32_t)run_state.include_stack[pass_state.include_depth].line;
+    if (run_state.current_pass == PASS_1)
+        driver_state.lines_assembled += (uint32_t)run_state.include_stack[pass_state.include_depth].line;
     close_include_file();
     return true;
 }
 
 bool is_comment_line() {
-    return field_is(0, Keyword::COMMENT) || (field_is(1, Keyword::COMMENT) && run_state.token_fields[0][0] == '\0');
+    return field_is(0, Keyword::COMMENT) ||
+           (field_is(1, Keyword::COMMENT) && run_state.token_fields[0][0] == '\0');
 }
 
-uint32_t label_value() { return pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF); }
+uint32_t label_value() {
+    return pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
+}
 
 void add_fixup_of_field3() {
     if (line_state.segment_fixup_placed) return;  // the data directive placed it on its own word
@@ -222,7 +227,8 @@ LineStep statement_step() {
     assemble_statement();
     emit_trailing_immediate();
     check_output_in_segment(counter_before);
-    if (run_state.current_pass == PASS_1 && !pass_state.in_proc) pass_state.segment_state |= SEG_CODE_OUTSIDE_PROC;
+    if (run_state.current_pass == PASS_1 && !pass_state.in_proc)
+        pass_state.segment_state |= SEG_CODE_OUTSIDE_PROC;
     return LineStep::GO_ON;
 }
 
@@ -290,7 +296,8 @@ bool start_final_pass(int argc, char** argv) {
         platform_console_out(msg_create_target);
         return false;
     }
-    snprintf(driver_state.opened_target_name, sizeof driver_state.opened_target_name, "%s", run_options.target_name);
+    snprintf(driver_state.opened_target_name, sizeof driver_state.opened_target_name, "%s",
+             run_options.target_name);
     if (object_state.memory_model == MODEL_SMALL) {
         pass_state.code_length = 0;
         object_state.ledata_patch_count = 0;
@@ -420,7 +427,8 @@ int run_assembler(int argc, char** argv) {
             platform_console_out(msg_create_list);
             return 1;
         }
-        snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "%s", run_options.source_name);
+        snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "%s",
+                 run_options.source_name);
         write_list_page_header(true, true);
     }
     LocalTime now;
@@ -429,17 +437,20 @@ int run_assembler(int argc, char** argv) {
     if (run_options.show_elapsed_time) driver_state.start_ticks = platform_clock_ms();
     define_date_equates(now);
 
-    snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "%s", run_options.source_name);
+    snprintf(run_state.include_stack[0].name, sizeof run_state.include_stack[0].name, "%s",
+             run_options.source_name);
     symbol_state.symbol_table[SLOT_PASS].value = 0;
     snprintf(object_state.module_name, sizeof object_state.module_name, "QVASM: %s", run_options.source_name);
     start_pass_state();
 
     run_pass();
 
-    if (run_state.token_fields[2][0] && !find_symbol(run_state.token_fields[2]) && !parse_integer_literal(run_state.token_fields[2]))
+    if (run_state.token_fields[2][0] && !find_symbol(run_state.token_fields[2]) &&
+        !parse_integer_literal(run_state.token_fields[2]))
         evaluate_paren_expression(run_state.token_fields[2]);
     run_state.code_size_pass1 = pass_state.code_counter;
-    if (run_state.dup_uninit_mark != 0 && run_state.dup_uninit_mark < pass_state.code_counter) report_error(ERR_UNINIT_DUP);
+    if (run_state.dup_uninit_mark != 0 && run_state.dup_uninit_mark < pass_state.code_counter)
+        report_error(ERR_UNINIT_DUP);
     if (!run_options.pass1_only) {
         if (!start_final_pass(argc, argv)) return 1;
         run_pass();

@@ -46,10 +46,10 @@ struct JumpFormRecord {
 
 // The state of the encoder that no other module reads, reset by reset_encoder_state.
 struct EncoderState {
-    bool word_operation = false;  // the statement being encoded works on 16/32-bit data
+    bool word_operation = false;             // the statement being encoded works on 16/32-bit data
     std::vector<JumpFormRecord> jump_forms;  // by jump number, written in pass 1
-    uint32_t jump_number = 0;  // number of the current such jump in its pass
-    uint8_t jump_pass = 0;  // the pass jump_number counts in; 0 before any
+    uint32_t jump_number = 0;                // number of the current such jump in its pass
+    uint8_t jump_pass = 0;                   // the pass jump_number counts in; 0 before any
 };
 EncoderState encoder_state;
 
@@ -81,7 +81,9 @@ const MnemonicForm* current_row() { return &mnemonic_table[pass_state.current_fo
 bool row_named(const MnemonicForm* row, const char* name) { return std::strcmp(row->name, name) == 0; }
 
 // The address of a direct-address operand: operand 1's when it is one.
-int64_t direct_address_value() { return is_direct_address(run_state.op1_type) ? run_state.op1_value : run_state.op2_value; }
+int64_t direct_address_value() {
+    return is_direct_address(run_state.op1_type) ? run_state.op1_value : run_state.op2_value;
+}
 
 // Either operand is a direct address beyond 64 KB.
 bool wide_direct_address() {
@@ -120,15 +122,18 @@ void put_operand_imm8(InstructionBytes* ins, int64_t value, ValueRef ref) {
 
 void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) {
     uint32_t cpu = row->cpu_flags;
-    bool segment_and_ax = ((run_state.op1_type & CLASS_SREG) && run_state.op2_type == 0x1A) || ((run_state.op2_type & CLASS_SREG) && run_state.op1_type == 0x1A);
+    bool segment_and_ax = ((run_state.op1_type & CLASS_SREG) && run_state.op2_type == 0x1A) ||
+                          ((run_state.op2_type & CLASS_SREG) && run_state.op1_type == 0x1A);
     bool system_register = ((run_state.op1_type | run_state.op2_type) & (CLASS_CR | CLASS_DR)) != 0;
     if (segment_and_ax || system_register) return;
 
     if (!pass_switches.pmode) {
-        if (is_memory32(run_state.op1_type) || is_memory32(run_state.op2_type) || wide_direct_address()) put_byte(ins, 0x67);
+        if (is_memory32(run_state.op1_type) || is_memory32(run_state.op2_type) || wide_direct_address())
+            put_byte(ins, 0x67);
         if (cpu & CPU_PFX_NO_OPSIZE) return;
         bool operand_size = is_register32(run_state.op1_type) || is_register32(run_state.op2_type) ||
-                            wide_immediate(run_state.op1_type, run_state.op1_value) || wide_immediate(run_state.op2_type, run_state.op2_value) ||
+                            wide_immediate(run_state.op1_type, run_state.op1_value) ||
+                            wide_immediate(run_state.op2_type, run_state.op2_value) ||
                             (cpu & CPU_PFX_OPSIZE) ||
                             (no_operands() && (cpu & CPU_386_OR_LATER) && !row_without_operand_size(row));
         if (operand_size) put_byte(ins, 0x66);
@@ -137,8 +142,8 @@ void emit_operand_size_prefixes(InstructionBytes* ins, const MnemonicForm* row) 
 
     if (is_memory16(run_state.op1_type) || is_memory16(run_state.op2_type)) put_byte(ins, 0x67);
     bool native_size = is_register32(run_state.op1_type) || is_register32(run_state.op2_type) ||
-                       (is_immediate(run_state.op2_type) && run_state.op2_value > 0xFFFF) || (cpu & CPU_PFX_OPSIZE) ||
-                       (run_state.op1_type & (CLASS_CS | CLASS_SREG));
+                       (is_immediate(run_state.op2_type) && run_state.op2_value > 0xFFFF) ||
+                       (cpu & CPU_PFX_OPSIZE) || (run_state.op1_type & (CLASS_CS | CLASS_SREG));
     if (native_size) return;
     if (no_operands()) {
         if (word_form_without_operands(row)) put_byte(ins, 0x66);
@@ -202,7 +207,8 @@ void emit_direct_address(InstructionBytes* ins) {
 // bits (a label above 64 KB in 32-bit code) has no encoding: 17h, with the
 // word in its place so that the size stays that of pass 1.
 void put_displacement_word(InstructionBytes* ins) {
-    if (run_state.disp_value < -0x8000 || run_state.disp_value > 0xFFFF) report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
+    if (run_state.disp_value < -0x8000 || run_state.disp_value > 0xFFFF)
+        report_error(PASS_SEL_FINAL | ERR_ILLEGAL_SIZE);
     put_word(ins, static_cast<uint16_t>(run_state.disp_value));
 }
 
@@ -219,7 +225,8 @@ void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
 
     // ModRM = mod/reg/rm: the r/m operand's value is C0h + n for a register,
     // the r/m code (mod 00) for a memory operand.
-    int64_t modrm = (row->encoding & ENC_REG_FROM_OP1) ? run_state.op2_value + run_state.op1_reg : run_state.op1_value + run_state.op2_reg;
+    int64_t modrm = (row->encoding & ENC_REG_FROM_OP1) ? run_state.op2_value + run_state.op1_reg
+                                                       : run_state.op1_value + run_state.op2_reg;
     if (row->cpu_flags & CPU_PFX_MODRM_OR1) modrm |= 1;
     int modrm_at = ins->length;
     put_byte(ins, static_cast<uint8_t>(modrm));
@@ -250,7 +257,8 @@ void emit_modrm_sib_disp(InstructionBytes* ins, const MnemonicForm* row) {
         put_byte(ins, static_cast<uint8_t>(run_state.disp_value));
         return;
     }
-    if (!index_without_base) ins->bytes[modrm_at] = static_cast<uint8_t>(ins->bytes[modrm_at] + 0x80);  // mod 10
+    if (!index_without_base)
+        ins->bytes[modrm_at] = static_cast<uint8_t>(ins->bytes[modrm_at] + 0x80);  // mod 10
     if (is_memory32(run_state.op1_type) || is_memory32(run_state.op2_type) || wide_direct_address()) {
         note_field_fixup(ins, FIELD_OFFSET32, run_state.disp_ref);
         put_dword(ins, static_cast<uint32_t>(run_state.disp_value));
@@ -295,7 +303,8 @@ bool takes_long_form(int32_t distance) {
         encoder_state.jump_forms[number] = {line, long_form};
         return long_form;
     }
-    if (number < encoder_state.jump_forms.size() && encoder_state.jump_forms[number].line == line) return encoder_state.jump_forms[number].long_form;
+    if (number < encoder_state.jump_forms.size() && encoder_state.jump_forms[number].line == line)
+        return encoder_state.jump_forms[number].long_form;
     return !fits_signed_byte(distance);  // the passes went apart: the distance decides
 }
 
@@ -326,7 +335,8 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
     int32_t distance = static_cast<int32_t>(static_cast<uint32_t>(run_state.op1_value) - after);
 
     bool conditional = row->name[0] == 'J' && !row_named(row, "JCXZ") && !row_named(row, "JMPS");
-    bool near_form = conditional && !line_state.short_jump_requested && (pass_switches.cpu_mask & CPU_386_OR_LATER);
+    bool near_form =
+        conditional && !line_state.short_jump_requested && (pass_switches.cpu_mask & CPU_386_OR_LATER);
     // To an external the field holds the addend; the linker adds the distance.
     bool external = run_state.op1_ref.kind == REF_EXTERNAL;
     if (near_form) {
@@ -345,7 +355,8 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
         return;
     }
     // An external is reached by the long form only, in both passes.
-    if (conditional && !line_state.short_jump_requested && pass_switches.jumps_enabled && (external || takes_long_form(distance))) {
+    if (conditional && !line_state.short_jump_requested && pass_switches.jumps_enabled &&
+        (external || takes_long_form(distance))) {
         emit_long_conditional_jump(ins, distance);
         return;
     }
@@ -361,7 +372,8 @@ void emit_short_jump(InstructionBytes* ins, const MnemonicForm* row) {
 }
 
 void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
-    uint32_t after = *pass_switches.current_counter + static_cast<uint32_t>(ins->length) + (pass_switches.pmode ? 4 : 2);
+    uint32_t after =
+        *pass_switches.current_counter + static_cast<uint32_t>(ins->length) + (pass_switches.pmode ? 4 : 2);
     int64_t distance;
     note_field_fixup(ins, pass_switches.pmode ? FIELD_RELATIVE32 : FIELD_RELATIVE16, run_state.op1_ref);
     if (run_state.op1_ref.kind == REF_EXTERNAL) {
@@ -376,10 +388,12 @@ void emit_near_jump(InstructionBytes* ins, const MnemonicForm* row) {
         distance = static_cast<int32_t>(static_cast<uint32_t>(run_state.op1_value) - after);
         put_dword(ins, static_cast<uint32_t>(distance));
     } else {
-        distance = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(run_state.op1_value) - after));
+        distance =
+            static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(run_state.op1_value) - after));
         put_word(ins, static_cast<uint16_t>(distance));
     }
-    if (row_named(row, "JMP") && fits_signed_byte(distance)) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
+    if (row_named(row, "JMP") && fits_signed_byte(distance))
+        report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_USE_SHORT_JUMP);
 }
 
 // ---- immediates ----
@@ -403,7 +417,8 @@ bool emit_immediates(InstructionBytes* ins, const MnemonicForm* row) {
         return true;
     }
     int32_t low = static_cast<int32_t>(run_state.op2_value);
-    if (is_register32(run_state.op1_type) || is_register32(run_state.op2_type) || low > 0xFFFF || (row->cpu_flags & CPU_PFX_OPSIZE)) {
+    if (is_register32(run_state.op1_type) || is_register32(run_state.op2_type) || low > 0xFFFF ||
+        (row->cpu_flags & CPU_PFX_OPSIZE)) {
         if (is_immediate(run_state.op1_type)) {
             note_field_fixup(ins, FIELD_OFFSET32, run_state.op1_ref);
             put_dword(ins, static_cast<uint32_t>(run_state.op1_value));
@@ -489,7 +504,8 @@ void commit_instruction(const InstructionBytes* ins, bool lead_wait) {
     if (lead_wait && run_state.statement_code_start < first) {
         // Rotate the 9Bh in front of the override prefixes of this statement.
         uint8_t wait = run_state.code_buffer[first];
-        std::memmove(run_state.code_buffer + run_state.statement_code_start + 1, run_state.code_buffer + run_state.statement_code_start,
+        std::memmove(run_state.code_buffer + run_state.statement_code_start + 1,
+                     run_state.code_buffer + run_state.statement_code_start,
                      first - run_state.statement_code_start);
         run_state.code_buffer[run_state.statement_code_start] = wait;
     }
@@ -517,7 +533,8 @@ void encode_instruction() {
     emit_prefixes_and_opcode(&ins, row);
     bool lead_wait = (row->cpu_flags & CPU_PFX_LEAD_9B) != 0;
 
-    if ((row->opcode == 0xD4 || row->opcode == 0xD5) && row->op1_mask == CLASS_NONE) put_byte(&ins, 0x0A);  // AAM, AAD
+    if ((row->opcode == 0xD4 || row->opcode == 0xD5) && row->op1_mask == CLASS_NONE)
+        put_byte(&ins, 0x0A);  // AAM, AAD
     if (encoding & ENC_MODRM_DIGIT) {
         int64_t digit = encoding & ENC_DIGIT;
         if (encoding & ENC_REG_FROM_OP1)

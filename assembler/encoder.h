@@ -30,8 +30,8 @@ struct FieldFixup {
 // The bytes of one statement under construction.
 struct InstructionBytes {
     uint8_t bytes[INSTRUCTION_MAX_BYTES];
-    int length = 0;       // bytes in use
-    int opcode_at = -1;   // index of the opcode byte; -1 while there is none
+    int length = 0;      // bytes in use
+    int opcode_at = -1;  // index of the opcode byte; -1 while there is none
     FieldFixup fixups[INSTRUCTION_MAX_FIXUPS];
     int fixup_count = 0;  // fixups in use
 };

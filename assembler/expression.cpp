@@ -49,8 +49,8 @@
 #include "literals.h"
 #include "messages.h"
 #include "omf.h"
-#include "struct_operands.h"
 #include "state.h"
+#include "struct_operands.h"
 #include "symbols.h"
 
 namespace {
@@ -95,7 +95,7 @@ enum ExprTokenKind : uint8_t {
     TOKEN_ADD = 5,
     TOKEN_SUBTRACT = 6,
     TOKEN_MULTIPLY = 7,
-    TOKEN_ADJACENT = 8,    // inserted between adjacent operands
+    TOKEN_ADJACENT = 8,  // inserted between adjacent operands
     TOKEN_DIVIDE = 9,
     TOKEN_REMAINDER = 10,
     TOKEN_POWER = 11,
@@ -132,14 +132,28 @@ struct ExprToken {
 };
 
 constexpr int FUNCTION_COUNT = 14;
+// clang-format off
 constexpr const char* expr_function_names[FUNCTION_COUNT] = {
     "acos", "asin", "atan", "cos", "cosh", "exp", "ln",
     "log",  "sin",  "sinh", "sqr", "sqrt", "tan", "tanh",
 };
+// clang-format on
 
 enum ExprFunction : uint8_t {
-    FN_ACOS, FN_ASIN, FN_ATAN, FN_COS, FN_COSH, FN_EXP, FN_LN,
-    FN_LOG, FN_SIN, FN_SINH, FN_SQR, FN_SQRT, FN_TAN, FN_TANH,
+    FN_ACOS,
+    FN_ASIN,
+    FN_ATAN,
+    FN_COS,
+    FN_COSH,
+    FN_EXP,
+    FN_LN,
+    FN_LOG,
+    FN_SIN,
+    FN_SINH,
+    FN_SQR,
+    FN_SQRT,
+    FN_TAN,
+    FN_TANH,
 };
 
 // ---- working memory ----
@@ -153,9 +167,7 @@ struct BlockChain {
     BlockHeader* first;
 };
 
-BlockChain new_block_chain() {
-    return BlockChain{nullptr};
-}
+BlockChain new_block_chain() { return BlockChain{nullptr}; }
 
 void* block_chain_alloc(BlockChain* chain, size_t size) {
     auto* block = static_cast<BlockHeader*>(std::malloc(sizeof(BlockHeader) + size));
@@ -191,9 +203,9 @@ char* copy_text(BlockChain* chain, const char* begin, size_t length) {
 
 // ---- characters and tokens ----
 
-uint8_t expr_char_class[256];   // character classes of the expression tokenizer
-bool expr_char_classes_built;   // expr_char_class has been filled (once per process)
-bool symbol_math_reported;      // 37h was given for the expression being evaluated (cleared by each)
+uint8_t expr_char_class[256];  // character classes of the expression tokenizer
+bool expr_char_classes_built;  // expr_char_class has been filled (once per process)
+bool symbol_math_reported;     // 37h was given for the expression being evaluated (cleared by each)
 
 void init_expr_char_classes() {
     for (int c = 0; c < 256; ++c) {
@@ -204,27 +216,32 @@ void init_expr_char_classes() {
             cls = CHAR_NAME;
         } else {
             switch (c) {
-            case '(': cls = CHAR_OPEN; break;
-            case ')': cls = CHAR_CLOSE; break;
-            case '\'': cls = CHAR_QUOTE; break;
-            case '.': cls = CHAR_DIGIT; break;
-            case '+': cls = CHAR_PLUS; break;
-            case '-': cls = CHAR_MINUS; break;
-            case '*': cls = CHAR_STAR; break;
-            case '/': cls = CHAR_SLASH; break;
-            case '%': cls = CHAR_PERCENT; break;
-            case '&': cls = CHAR_AMPERSAND; break;
-            case '|': cls = CHAR_BAR; break;
-            case '^': cls = CHAR_CARET; break;
-            case '=': cls = CHAR_EQUAL; break;
-            case '<': cls = CHAR_LESS; break;
-            case '>': cls = CHAR_GREATER; break;
-            case '$': cls = CHAR_DOLLAR; break;
-            case '?': cls = CHAR_QUESTION; break;
-            case '!': cls = CHAR_EXCLAMATION; break;
-            case '~': cls = CHAR_TILDE; break;
-            case ' ': case '\t': case '\n': case '\v': case '\f': case '\r': cls = CHAR_BLANK; break;
-            default: break;
+                case '(': cls = CHAR_OPEN; break;
+                case ')': cls = CHAR_CLOSE; break;
+                case '\'': cls = CHAR_QUOTE; break;
+                case '.': cls = CHAR_DIGIT; break;
+                case '+': cls = CHAR_PLUS; break;
+                case '-': cls = CHAR_MINUS; break;
+                case '*': cls = CHAR_STAR; break;
+                case '/': cls = CHAR_SLASH; break;
+                case '%': cls = CHAR_PERCENT; break;
+                case '&': cls = CHAR_AMPERSAND; break;
+                case '|': cls = CHAR_BAR; break;
+                case '^': cls = CHAR_CARET; break;
+                case '=': cls = CHAR_EQUAL; break;
+                case '<': cls = CHAR_LESS; break;
+                case '>': cls = CHAR_GREATER; break;
+                case '$': cls = CHAR_DOLLAR; break;
+                case '?': cls = CHAR_QUESTION; break;
+                case '!': cls = CHAR_EXCLAMATION; break;
+                case '~': cls = CHAR_TILDE; break;
+                case ' ':
+                case '\t':
+                case '\n':
+                case '\v':
+                case '\f':
+                case '\r': cls = CHAR_BLANK; break;
+                default: break;
             }
         }
         expr_char_class[c] = cls;
@@ -232,9 +249,7 @@ void init_expr_char_classes() {
     expr_char_classes_built = true;
 }
 
-uint8_t char_class(char c) {
-    return expr_char_class[static_cast<unsigned char>(c)];
-}
+uint8_t char_class(char c) { return expr_char_class[static_cast<unsigned char>(c)]; }
 
 bool equal_nocase_n(const char* a, const char* b, size_t n) {
     for (size_t i = 0; i < n; ++i) {
@@ -248,9 +263,12 @@ bool equal_nocase_n(const char* a, const char* b, size_t n) {
 // The value of a digit in `radix` (either case), or -1.
 int digit_in_radix(char c, int radix) {
     int v = 99;
-    if (c >= '0' && c <= '9') v = c - '0';
-    else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-    else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+    if (c >= '0' && c <= '9')
+        v = c - '0';
+    else if (c >= 'A' && c <= 'F')
+        v = c - 'A' + 10;
+    else if (c >= 'a' && c <= 'f')
+        v = c - 'a' + 10;
     return v < radix ? v : -1;
 }
 
@@ -324,20 +342,52 @@ uint8_t scan_operator(const char** position, uint8_t cls) {
     uint8_t kind = cls;  // the one-character kinds equal their classes
     int length = 1;
     switch (cls) {
-    case CHAR_STAR: if (next == '*') { kind = TOKEN_POWER; length = 2; } break;
-    case CHAR_AMPERSAND: if (next == '&') { kind = TOKEN_LOGICAL_AND; length = 2; } break;
-    case CHAR_BAR: if (next == '|') { kind = TOKEN_LOGICAL_OR; length = 2; } break;
-    case CHAR_EQUAL: if (next == '=') length = 2; break;
-    case CHAR_EXCLAMATION: if (next == '=') { kind = TOKEN_NOT_EQUAL; length = 2; } break;
-    case CHAR_LESS:
-        if (next == '=') { kind = TOKEN_LESS_EQUAL; length = 2; }
-        else if (next == '<') { kind = TOKEN_SHIFT_LEFT; length = 2; }
-        break;
-    case CHAR_GREATER:
-        if (next == '=') { kind = TOKEN_GREATER_EQUAL; length = 2; }
-        else if (next == '>') { kind = TOKEN_SHIFT_RIGHT; length = 2; }
-        break;
-    default: break;
+        case CHAR_STAR:
+            if (next == '*') {
+                kind = TOKEN_POWER;
+                length = 2;
+            }
+            break;
+        case CHAR_AMPERSAND:
+            if (next == '&') {
+                kind = TOKEN_LOGICAL_AND;
+                length = 2;
+            }
+            break;
+        case CHAR_BAR:
+            if (next == '|') {
+                kind = TOKEN_LOGICAL_OR;
+                length = 2;
+            }
+            break;
+        case CHAR_EQUAL:
+            if (next == '=') length = 2;
+            break;
+        case CHAR_EXCLAMATION:
+            if (next == '=') {
+                kind = TOKEN_NOT_EQUAL;
+                length = 2;
+            }
+            break;
+        case CHAR_LESS:
+            if (next == '=') {
+                kind = TOKEN_LESS_EQUAL;
+                length = 2;
+            } else if (next == '<') {
+                kind = TOKEN_SHIFT_LEFT;
+                length = 2;
+            }
+            break;
+        case CHAR_GREATER:
+            if (next == '=') {
+                kind = TOKEN_GREATER_EQUAL;
+                length = 2;
+            } else if (next == '>') {
+                kind = TOKEN_SHIFT_RIGHT;
+                length = 2;
+            }
+            break;
+        default: break;
     }
     *position = p + length;
     return kind;
@@ -345,8 +395,7 @@ uint8_t scan_operator(const char** position, uint8_t cls) {
 
 // An identifier: a function name, a symbol, SIZEOF(...) or an unknown name.
 // `*position` is past the identifier (past SIZEOF's ")") afterwards.
-uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* token,
-                         bool* symbol_mark) {
+uint16_t scan_identifier(BlockChain* chain, const char** position, ExprToken* token, bool* symbol_mark) {
     const char* begin = *position;
     const char* end = begin;
     while (char_class(*end) == CHAR_NAME || char_class(*end) == CHAR_DIGIT) ++end;
@@ -433,43 +482,53 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
         ExprToken* token = &tokens[count];
         *token = ExprToken{nullptr, 0, 0.0, 0, 0, 0, nullptr, nullptr, ValueRef{}, 0};
         switch (cls) {
-        case CHAR_OPEN: case CHAR_CLOSE: case CHAR_PLUS: case CHAR_MINUS:
-            token->kind = cls;
-            ++p;
-            break;
-        case CHAR_STAR: case CHAR_SLASH: case CHAR_PERCENT: case CHAR_AMPERSAND: case CHAR_BAR:
-        case CHAR_CARET: case CHAR_EQUAL: case CHAR_LESS: case CHAR_GREATER:
-        case CHAR_EXCLAMATION: case CHAR_TILDE:
-            token->kind = scan_operator(&p, cls);
-            operator_mark = true;
-            break;
-        case CHAR_QUOTE:
-            scan_char_constant(&p, token);
-            break;
-        case CHAR_DIGIT:
-            if (!scan_number(&p, token)) return EXPR_SYNTAX_ERROR;
-            break;
-        case CHAR_DOLLAR:
-            token->kind = TOKEN_VALUE;
-            token->value = *pass_switches.current_counter;
-            token->ref = location_value_ref();
-            token->ref_count = token->ref.kind != REF_NONE;
-            ++p;
-            break;
-        case CHAR_QUESTION:
-            token->kind = TOKEN_VALUE;
-            ++p;
-            break;
-        case CHAR_NAME: {
-            const uint16_t code = scan_identifier(chain, &p, token, &symbol_mark);
-            if (code != EXPR_OK) return code;
-            break;
+            case CHAR_OPEN:
+            case CHAR_CLOSE:
+            case CHAR_PLUS:
+            case CHAR_MINUS:
+                token->kind = cls;
+                ++p;
+                break;
+            case CHAR_STAR:
+            case CHAR_SLASH:
+            case CHAR_PERCENT:
+            case CHAR_AMPERSAND:
+            case CHAR_BAR:
+            case CHAR_CARET:
+            case CHAR_EQUAL:
+            case CHAR_LESS:
+            case CHAR_GREATER:
+            case CHAR_EXCLAMATION:
+            case CHAR_TILDE:
+                token->kind = scan_operator(&p, cls);
+                operator_mark = true;
+                break;
+            case CHAR_QUOTE: scan_char_constant(&p, token); break;
+            case CHAR_DIGIT:
+                if (!scan_number(&p, token)) return EXPR_SYNTAX_ERROR;
+                break;
+            case CHAR_DOLLAR:
+                token->kind = TOKEN_VALUE;
+                token->value = *pass_switches.current_counter;
+                token->ref = location_value_ref();
+                token->ref_count = token->ref.kind != REF_NONE;
+                ++p;
+                break;
+            case CHAR_QUESTION:
+                token->kind = TOKEN_VALUE;
+                ++p;
+                break;
+            case CHAR_NAME: {
+                const uint16_t code = scan_identifier(chain, &p, token, &symbol_mark);
+                if (code != EXPR_OK) return code;
+                break;
+            }
+            default: return EXPR_SYNTAX_ERROR;
         }
-        default:
-            return EXPR_SYNTAX_ERROR;
-        }
-        if (last == nullptr) *list = token;
-        else last->next = token;
+        if (last == nullptr)
+            *list = token;
+        else
+            last->next = token;
         last = token;
         ++count;
     }
@@ -483,20 +542,33 @@ uint16_t tokenize_expression(BlockChain* chain, const char** position, ExprToken
 
 int operator_precedence(const ExprToken* token) {
     switch (token->kind) {
-    case TOKEN_OPEN: case TOKEN_CLOSE: return 1;
-    case TOKEN_FUNCTION: return 2;
-    case TOKEN_LOGICAL_AND: case TOKEN_LOGICAL_OR: return 4;
-    case TOKEN_OR: case TOKEN_XOR: return 5;
-    case TOKEN_AND: return 6;
-    case TOKEN_EQUAL: case TOKEN_NOT_EQUAL: return 7;
-    case TOKEN_LESS: case TOKEN_GREATER: case TOKEN_LESS_EQUAL: case TOKEN_GREATER_EQUAL: return 8;
-    case TOKEN_SHIFT_LEFT: case TOKEN_SHIFT_RIGHT: return 9;
-    case TOKEN_ADD: case TOKEN_SUBTRACT: return 10;
-    case TOKEN_MULTIPLY: case TOKEN_DIVIDE: case TOKEN_REMAINDER: return 11;
-    case TOKEN_POWER: return 12;
-    case TOKEN_NEGATE: case TOKEN_NOT: case TOKEN_COMPLEMENT: return 13;
-    case TOKEN_ADJACENT: return 14;
-    default: return 0;  // values and unresolved names
+        case TOKEN_OPEN:
+        case TOKEN_CLOSE: return 1;
+        case TOKEN_FUNCTION: return 2;
+        case TOKEN_LOGICAL_AND:
+        case TOKEN_LOGICAL_OR: return 4;
+        case TOKEN_OR:
+        case TOKEN_XOR: return 5;
+        case TOKEN_AND: return 6;
+        case TOKEN_EQUAL:
+        case TOKEN_NOT_EQUAL: return 7;
+        case TOKEN_LESS:
+        case TOKEN_GREATER:
+        case TOKEN_LESS_EQUAL:
+        case TOKEN_GREATER_EQUAL: return 8;
+        case TOKEN_SHIFT_LEFT:
+        case TOKEN_SHIFT_RIGHT: return 9;
+        case TOKEN_ADD:
+        case TOKEN_SUBTRACT: return 10;
+        case TOKEN_MULTIPLY:
+        case TOKEN_DIVIDE:
+        case TOKEN_REMAINDER: return 11;
+        case TOKEN_POWER: return 12;
+        case TOKEN_NEGATE:
+        case TOKEN_NOT:
+        case TOKEN_COMPLEMENT: return 13;
+        case TOKEN_ADJACENT: return 14;
+        default: return 0;  // values and unresolved names
     }
 }
 
@@ -515,21 +587,13 @@ int64_t real_to_int64(double r) {
     return static_cast<int64_t>(r);
 }
 
-int64_t as_integer(const ExprValue& v) {
-    return v.is_real ? real_to_int32(v.real) : v.value;
-}
+int64_t as_integer(const ExprValue& v) { return v.is_real ? real_to_int32(v.real) : v.value; }
 
-double as_double(const ExprValue& v) {
-    return v.is_real ? v.real : static_cast<double>(v.value);
-}
+double as_double(const ExprValue& v) { return v.is_real ? v.real : static_cast<double>(v.value); }
 
-ExprValue integer_value(int64_t v) {
-    return ExprValue{v, 0.0, 0, ValueRef{}, 0, false};
-}
+ExprValue integer_value(int64_t v) { return ExprValue{v, 0.0, 0, ValueRef{}, 0, false}; }
 
-ExprValue real_value(double r) {
-    return ExprValue{0, r, 1, ValueRef{}, 0, false};
-}
+ExprValue real_value(double r) { return ExprValue{0, r, 1, ValueRef{}, 0, false}; }
 
 // The address a result holds: a sum or difference keeps count of the
 // label's address (the difference of two labels of one segment is a plain
@@ -540,8 +604,8 @@ void combine_refs(uint8_t kind, const ExprValue& a, const ExprValue& b, ExprValu
     result->ref_count = 0;
     result->ref_mixed = a.ref_mixed || b.ref_mixed;
     if (a.ref_count == 0 && b.ref_count == 0) return;
-    bool same = a.ref_count == 0 || b.ref_count == 0 ||
-                (a.ref.kind == b.ref.kind && a.ref.index == b.ref.index);
+    bool same =
+        a.ref_count == 0 || b.ref_count == 0 || (a.ref.kind == b.ref.kind && a.ref.index == b.ref.index);
     if ((kind != TOKEN_ADD && kind != TOKEN_SUBTRACT) || !same) {
         result->ref_mixed = true;
         return;
@@ -551,21 +615,14 @@ void combine_refs(uint8_t kind, const ExprValue& a, const ExprValue& b, ExprValu
 }
 
 // 64-bit arithmetic that wraps instead of overflowing.
-int64_t wrap(uint64_t v) {
-    return static_cast<int64_t>(v);
-}
+int64_t wrap(uint64_t v) { return static_cast<int64_t>(v); }
 
-int64_t negate_integer(int64_t v) {
-    return wrap(0 - static_cast<uint64_t>(v));
-}
+int64_t negate_integer(int64_t v) { return wrap(0 - static_cast<uint64_t>(v)); }
 
-bool is_binary_operator(uint8_t kind) {
-    return (kind >= TOKEN_ADD && kind <= TOKEN_SHIFT_RIGHT);
-}
+bool is_binary_operator(uint8_t kind) { return (kind >= TOKEN_ADD && kind <= TOKEN_SHIFT_RIGHT); }
 
 bool is_prefix_operator(uint8_t kind) {
-    return kind == TOKEN_NEGATE || kind == TOKEN_NOT || kind == TOKEN_COMPLEMENT ||
-           kind == TOKEN_FUNCTION;
+    return kind == TOKEN_NEGATE || kind == TOKEN_NOT || kind == TOKEN_COMPLEMENT || kind == TOKEN_FUNCTION;
 }
 
 bool compare(uint8_t kind, const ExprValue& a, const ExprValue& b) {
@@ -573,23 +630,23 @@ bool compare(uint8_t kind, const ExprValue& a, const ExprValue& b) {
         const int64_t x = a.value;
         const int64_t y = b.value;
         switch (kind) {
+            case TOKEN_EQUAL: return x == y;
+            case TOKEN_NOT_EQUAL: return x != y;
+            case TOKEN_LESS: return x < y;
+            case TOKEN_GREATER: return x > y;
+            case TOKEN_LESS_EQUAL: return x <= y;
+            default: return x >= y;
+        }
+    }
+    const double x = as_double(a);
+    const double y = as_double(b);
+    switch (kind) {
         case TOKEN_EQUAL: return x == y;
         case TOKEN_NOT_EQUAL: return x != y;
         case TOKEN_LESS: return x < y;
         case TOKEN_GREATER: return x > y;
         case TOKEN_LESS_EQUAL: return x <= y;
         default: return x >= y;
-        }
-    }
-    const double x = as_double(a);
-    const double y = as_double(b);
-    switch (kind) {
-    case TOKEN_EQUAL: return x == y;
-    case TOKEN_NOT_EQUAL: return x != y;
-    case TOKEN_LESS: return x < y;
-    case TOKEN_GREATER: return x > y;
-    case TOKEN_LESS_EQUAL: return x <= y;
-    default: return x >= y;
     }
 }
 
@@ -597,65 +654,60 @@ bool compare(uint8_t kind, const ExprValue& a, const ExprValue& b) {
 uint16_t apply_operator(uint8_t kind, ExprValue* a, const ExprValue& b) {
     const bool integers = !a->is_real && !b.is_real;
     switch (kind) {
-    case TOKEN_ADD:
-        *a = integers ? integer_value(wrap(static_cast<uint64_t>(a->value) + static_cast<uint64_t>(b.value)))
-                      : real_value(as_double(*a) + as_double(b));
-        break;
-    case TOKEN_SUBTRACT:
-        *a = integers ? integer_value(wrap(static_cast<uint64_t>(a->value) - static_cast<uint64_t>(b.value)))
-                      : real_value(as_double(*a) - as_double(b));
-        break;
-    case TOKEN_MULTIPLY: case TOKEN_ADJACENT:
-        *a = integers ? integer_value(wrap(static_cast<uint64_t>(a->value) * static_cast<uint64_t>(b.value)))
-                      : real_value(as_double(*a) * as_double(b));
-        break;
-    case TOKEN_DIVIDE: {
-        const double divisor = as_double(b);
-        if (divisor == 0.0) return EXPR_DIVIDE_BY_ZERO;
-        const double quotient = as_double(*a) / divisor;
-        *a = integers ? integer_value(real_to_int64(quotient)) : real_value(quotient);
-        break;
-    }
-    case TOKEN_REMAINDER: {
-        const int64_t x = as_integer(*a);
-        const int64_t y = as_integer(b);
-        if (y == 0) return EXPR_DIVIDE_BY_ZERO;
-        *a = integer_value(y == -1 ? 0 : x % y);  // -2^63 % -1 has no 64-bit quotient
-        break;
-    }
-    case TOKEN_POWER:
-        *a = real_value(std::pow(as_double(*a), as_double(b)));
-        break;
-    case TOKEN_LOGICAL_AND:
-        *a = integer_value(as_integer(*a) != 0 && as_integer(b) != 0);
-        break;
-    case TOKEN_LOGICAL_OR:
-        *a = integer_value(as_integer(*a) != 0 || as_integer(b) != 0);
-        break;
-    case TOKEN_AND:
-        *a = integer_value(as_integer(*a) & as_integer(b));
-        break;
-    case TOKEN_OR:
-        *a = integer_value(as_integer(*a) | as_integer(b));
-        break;
-    case TOKEN_XOR: {
-        const int64_t y = as_integer(b);
-        if (y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_XOR_BY_ZERO);
-        *a = integer_value(as_integer(*a) ^ y);
-        break;
-    }
-    case TOKEN_SHIFT_LEFT: case TOKEN_SHIFT_RIGHT: {
-        const int64_t x = as_integer(*a);
-        const int64_t y = as_integer(b);
-        if (x == 0 || y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_SHIFT_BY_ZERO);
-        const int count = static_cast<int>(y & 63);
-        *a = integer_value(kind == TOKEN_SHIFT_LEFT ? wrap(static_cast<uint64_t>(x) << count)
-                                                    : x >> count);
-        break;
-    }
-    default:  // the comparisons
-        *a = integer_value(compare(kind, *a, b));
-        break;
+        case TOKEN_ADD:
+            *a = integers
+                     ? integer_value(wrap(static_cast<uint64_t>(a->value) + static_cast<uint64_t>(b.value)))
+                     : real_value(as_double(*a) + as_double(b));
+            break;
+        case TOKEN_SUBTRACT:
+            *a = integers
+                     ? integer_value(wrap(static_cast<uint64_t>(a->value) - static_cast<uint64_t>(b.value)))
+                     : real_value(as_double(*a) - as_double(b));
+            break;
+        case TOKEN_MULTIPLY:
+        case TOKEN_ADJACENT:
+            *a = integers
+                     ? integer_value(wrap(static_cast<uint64_t>(a->value) * static_cast<uint64_t>(b.value)))
+                     : real_value(as_double(*a) * as_double(b));
+            break;
+        case TOKEN_DIVIDE: {
+            const double divisor = as_double(b);
+            if (divisor == 0.0) return EXPR_DIVIDE_BY_ZERO;
+            const double quotient = as_double(*a) / divisor;
+            *a = integers ? integer_value(real_to_int64(quotient)) : real_value(quotient);
+            break;
+        }
+        case TOKEN_REMAINDER: {
+            const int64_t x = as_integer(*a);
+            const int64_t y = as_integer(b);
+            if (y == 0) return EXPR_DIVIDE_BY_ZERO;
+            *a = integer_value(y == -1 ? 0 : x % y);  // -2^63 % -1 has no 64-bit quotient
+            break;
+        }
+        case TOKEN_POWER: *a = real_value(std::pow(as_double(*a), as_double(b))); break;
+        case TOKEN_LOGICAL_AND: *a = integer_value(as_integer(*a) != 0 && as_integer(b) != 0); break;
+        case TOKEN_LOGICAL_OR: *a = integer_value(as_integer(*a) != 0 || as_integer(b) != 0); break;
+        case TOKEN_AND: *a = integer_value(as_integer(*a) & as_integer(b)); break;
+        case TOKEN_OR: *a = integer_value(as_integer(*a) | as_integer(b)); break;
+        case TOKEN_XOR: {
+            const int64_t y = as_integer(b);
+            if (y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_XOR_BY_ZERO);
+            *a = integer_value(as_integer(*a) ^ y);
+            break;
+        }
+        case TOKEN_SHIFT_LEFT:
+        case TOKEN_SHIFT_RIGHT: {
+            const int64_t x = as_integer(*a);
+            const int64_t y = as_integer(b);
+            if (x == 0 || y == 0) report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_SHIFT_BY_ZERO);
+            const int count = static_cast<int>(y & 63);
+            *a = integer_value(kind == TOKEN_SHIFT_LEFT ? wrap(static_cast<uint64_t>(x) << count)
+                                                        : x >> count);
+            break;
+        }
+        default:  // the comparisons
+            *a = integer_value(compare(kind, *a, b));
+            break;
     }
     return EXPR_OK;
 }
@@ -673,20 +725,20 @@ uint16_t apply_binary(uint8_t kind, ExprValue* a, const ExprValue& b) {
 
 double apply_function(uint8_t index, double x) {
     switch (index) {
-    case FN_ACOS: return std::acos(x);
-    case FN_ASIN: return std::asin(x);
-    case FN_ATAN: return std::atan(x);
-    case FN_COS: return std::cos(x);
-    case FN_COSH: return std::cosh(x);
-    case FN_EXP: return std::exp(x);
-    case FN_LN: return std::log(x);
-    case FN_LOG: return std::log10(x);
-    case FN_SIN: return std::sin(x);
-    case FN_SINH: return std::sinh(x);
-    case FN_SQR: return x * x;
-    case FN_SQRT: return std::sqrt(x);
-    case FN_TAN: return std::tan(x);
-    default: return std::tanh(x);
+        case FN_ACOS: return std::acos(x);
+        case FN_ASIN: return std::asin(x);
+        case FN_ATAN: return std::atan(x);
+        case FN_COS: return std::cos(x);
+        case FN_COSH: return std::cosh(x);
+        case FN_EXP: return std::exp(x);
+        case FN_LN: return std::log(x);
+        case FN_LOG: return std::log10(x);
+        case FN_SIN: return std::sin(x);
+        case FN_SINH: return std::sinh(x);
+        case FN_SQR: return x * x;
+        case FN_SQRT: return std::sqrt(x);
+        case FN_TAN: return std::tan(x);
+        default: return std::tanh(x);
     }
 }
 
@@ -694,20 +746,16 @@ double apply_function(uint8_t index, double x) {
 void apply_prefix(const ExprToken* op, ExprValue* v) {
     const bool had_ref = v->ref_count != 0 || v->ref_mixed;
     switch (op->kind) {
-    case TOKEN_NEGATE:
-        if (v->is_real) v->real = -v->real;
-        else v->value = negate_integer(v->value);
-        v->ref_count = -v->ref_count;
-        return;
-    case TOKEN_NOT:
-        *v = integer_value(as_integer(*v) == 0);
-        break;
-    case TOKEN_COMPLEMENT:
-        *v = integer_value(~as_integer(*v));
-        break;
-    default:
-        *v = real_value(apply_function(op->function_index, as_double(*v)));
-        break;
+        case TOKEN_NEGATE:
+            if (v->is_real)
+                v->real = -v->real;
+            else
+                v->value = negate_integer(v->value);
+            v->ref_count = -v->ref_count;
+            return;
+        case TOKEN_NOT: *v = integer_value(as_integer(*v) == 0); break;
+        case TOKEN_COMPLEMENT: *v = integer_value(~as_integer(*v)); break;
+        default: *v = real_value(apply_function(op->function_index, as_double(*v))); break;
     }
     // Not, complement and the functions of an address give no address.
     v->ref_mixed = had_ref;
@@ -720,8 +768,7 @@ bool ends_operand(uint8_t kind) {
 }
 
 bool starts_operand(uint8_t kind) {
-    return kind == TOKEN_OPEN || kind == TOKEN_VALUE || kind == TOKEN_UNRESOLVED ||
-           kind == TOKEN_FUNCTION;
+    return kind == TOKEN_OPEN || kind == TOKEN_VALUE || kind == TOKEN_UNRESOLVED || kind == TOKEN_FUNCTION;
 }
 
 // Inserts a token of `kind` after `prev`.
@@ -742,8 +789,10 @@ uint16_t rewrite_tokens(BlockChain* chain, ExprToken* head) {
         if (token->kind == TOKEN_SUBTRACT && !ends_operand(prev->kind)) token->kind = TOKEN_NEGATE;
         if (prev->kind == TOKEN_SUBTRACT) {
             if (token->kind == TOKEN_VALUE) {
-                if (token->is_real) token->real = -token->real;
-                else token->value = negate_integer(token->value);
+                if (token->is_real)
+                    token->real = -token->real;
+                else
+                    token->value = negate_integer(token->value);
                 token->ref_count = -token->ref_count;
                 prev->kind = TOKEN_ADD;
             } else if (token->kind == TOKEN_OPEN) {

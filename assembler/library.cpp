@@ -60,8 +60,8 @@ bool read_library_header(PlatformFile* file, LibraryRecordHeader* header) {
 // `add_separator`, and the library's name; `name` receives the whole name.
 PlatformFile* try_library_name(const char* directory, size_t directory_length, bool add_separator,
                                char* name) {
-    int n = snprintf(name, FILE_NAME_SIZE, "%.*s%s%s", (int)directory_length, directory, add_separator ? "\\" : "",
-                     LIBRARY_FILE_NAME);
+    int n = snprintf(name, FILE_NAME_SIZE, "%.*s%s%s", (int)directory_length, directory,
+                     add_separator ? "\\" : "", LIBRARY_FILE_NAME);
     if (n < 0 || n >= FILE_NAME_SIZE) return nullptr;
     return platform_open_source_named(name);
 }
@@ -233,12 +233,14 @@ uint16_t find_library_routine(const char* name) {
 void link_library_routines() {
     PlatformFile* file = open_library_file();
     if (!file) {
-        if (object_state.library_routine_count > 0 && !library_state.library_open_reported) report_error(ERR_LIBRARY_OPEN);
+        if (object_state.library_routine_count > 0 && !library_state.library_open_reported)
+            report_error(ERR_LIBRARY_OPEN);
         return;
     }
     // The routines follow the program's last bytes.
     write_target_bytes(run_state.code_buffer, pass_state.code_length);
     pass_state.code_length = 0;
-    for (uint16_t i = 0; i < object_state.library_routine_count; ++i) append_library_routine(file, object_state.library_routines[i].name);
+    for (uint16_t i = 0; i < object_state.library_routine_count; ++i)
+        append_library_routine(file, object_state.library_routines[i].name);
     platform_close(file);
 }

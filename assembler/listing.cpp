@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int LIST_BYTES_PER_ROW = 6;  // bytes per row of the listing
+constexpr int LIST_BYTES_PER_ROW = 6;     // bytes per row of the listing
 constexpr uint32_t LONG_LINE_BYTES = 64;  // without /V, longer lines show only their last row
 
 // A line end and the address: 4 hex digits, 8 above FFFFh.
@@ -63,7 +63,8 @@ void write_listing_line() {
     if (run_options.verbose || pass_state.code_length < LONG_LINE_BYTES) {
         for (uint32_t i = LIST_BYTES_PER_ROW; i < pass_state.code_length; i += LIST_BYTES_PER_ROW) {
             start_byte_row(counter);
-            list_bytes(i, i + LIST_BYTES_PER_ROW < pass_state.code_length ? i + LIST_BYTES_PER_ROW : pass_state.code_length);
+            list_bytes(i, i + LIST_BYTES_PER_ROW < pass_state.code_length ? i + LIST_BYTES_PER_ROW
+                                                                          : pass_state.code_length);
         }
         return;
     }
@@ -98,7 +99,8 @@ void list_symbol_tables() {
     if (!run_state.list_file) return;
     for (const char* line : list_symbol_dump_head) list_text(line);
     for (int i = PREDEFINED_COUNT; i < symbol_state.symbol_count; ++i) {
-        if (i % 50 == 0 && i > PREDEFINED_COUNT && !run_options.listing_brief) write_list_page_header(false, true);
+        if (i % 50 == 0 && i > PREDEFINED_COUNT && !run_options.listing_brief)
+            write_list_page_header(false, true);
         const SymbolEntry& s = symbol_state.symbol_table[i];
         if (s.attr & ATTR_EQU) {
             list_format(list_equate_format, s.name, symbol_equate_text(i));

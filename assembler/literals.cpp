@@ -55,9 +55,9 @@ int digit_value(char c, int radix) {
 // (error 30h).
 bool read_digits(const char* begin, const char* end, int radix, uint64_t* value) {
     // Bits that must be clear before a shift by the radix's digit width.
-    const uint64_t lost_bits = radix == 2 ? 0x8000000000000000ull
-                             : radix == 8 ? 0xE000000000000000ull
-                                          : 0xF000000000000000ull;
+    const uint64_t lost_bits = radix == 2   ? 0x8000000000000000ull
+                               : radix == 8 ? 0xE000000000000000ull
+                                            : 0xF000000000000000ull;
     uint64_t v = 0;
     for (const char* p = begin; p < end; ++p) {
         if (*p == '_') continue;
@@ -84,9 +84,7 @@ bool read_digits(const char* begin, const char* end, int radix, uint64_t* value)
 
 // ---- reals: the 96-bit mantissa ----
 
-bool mantissa_is_zero(const Mantissa96& m) {
-    return (m.words[0] & 0x8000) == 0;
-}
+bool mantissa_is_zero(const Mantissa96& m) { return (m.words[0] & 0x8000) == 0; }
 
 // Bits 95..32 of the mantissa.
 uint64_t mantissa_high64(const Mantissa96& m) {
@@ -96,9 +94,7 @@ uint64_t mantissa_high64(const Mantissa96& m) {
 }
 
 // Bit `bit` (0 = least significant, 95 = most) of the mantissa.
-int mantissa_bit(const Mantissa96& m, int bit) {
-    return (m.words[5 - bit / 16] >> (bit % 16)) & 1;
-}
+int mantissa_bit(const Mantissa96& m, int bit) { return (m.words[5 - bit / 16] >> (bit % 16)) & 1; }
 
 void set_mantissa_bit(Mantissa96* m, int bit) {
     m->words[5 - bit / 16] |= static_cast<uint16_t>(1u << (bit % 16));
@@ -188,8 +184,7 @@ bool round_to_format(const char* text, const RealFormat& f, RoundedReal* r) {
 
 // Packs a single or double: sign, biased exponent, fraction without its
 // leading bit, little-endian.
-void pack_binary(const RoundedReal& r, const RealFormat& f, bool negative, uint8_t* out,
-                 int size) {
+void pack_binary(const RoundedReal& r, const RealFormat& f, bool negative, uint8_t* out, int size) {
     uint64_t bits = 0;
     if (!r.zero) {
         const int fraction_bits = f.p - 1;
@@ -228,10 +223,13 @@ bool parse_integer_literal(const char* text) {
         digits += 2;
     } else {
         switch (end[-1]) {
-        case 'B': case 'b': radix = 2; break;
-        case 'H': case 'h': radix = 16; break;
-        case 'O': case 'o': radix = 8; break;
-        default: break;
+            case 'B':
+            case 'b': radix = 2; break;
+            case 'H':
+            case 'h': radix = 16; break;
+            case 'O':
+            case 'o': radix = 8; break;
+            default: break;
         }
         if (radix != 10 && digits < end) --end;
     }
@@ -276,10 +274,19 @@ bool parse_real_literal(const char* text) {
     memset(run_state.float_immediate, 0, sizeof run_state.float_immediate);
     run_state.float_size = 0;
     switch (text[0]) {
-    case '!': run_state.float_size = 4; run_state.expr_type = CLASS_REAL4 | CLASS_IMM; break;
-    case '#': run_state.float_size = 8; run_state.expr_type = CLASS_REAL8 | CLASS_IMM; break;
-    case '@': run_state.float_size = 10; run_state.expr_type = CLASS_REAL10 | CLASS_IMM; break;
-    default: return false;
+        case '!':
+            run_state.float_size = 4;
+            run_state.expr_type = CLASS_REAL4 | CLASS_IMM;
+            break;
+        case '#':
+            run_state.float_size = 8;
+            run_state.expr_type = CLASS_REAL8 | CLASS_IMM;
+            break;
+        case '@':
+            run_state.float_size = 10;
+            run_state.expr_type = CLASS_REAL10 | CLASS_IMM;
+            break;
+        default: return false;
     }
     const char* p = text + 1;
     bool negative = false;
@@ -290,10 +297,10 @@ bool parse_real_literal(const char* text) {
 
 bool convert_float_constant(const char* text, bool negative, uint8_t* out, int size) {
     switch (size) {
-    case 4: return build_single(text, negative, out);
-    case 8: return build_double(text, negative, out);
-    case 10: return build_extended(text, negative, out);
-    default: fail_internal("real constant of an unknown size"); return false;
+        case 4: return build_single(text, negative, out);
+        case 8: return build_double(text, negative, out);
+        case 10: return build_extended(text, negative, out);
+        default: fail_internal("real constant of an unknown size"); return false;
     }
 }
 

@@ -32,8 +32,8 @@ namespace {
 constexpr uint16_t CPU_386_OR_LATER = CPU_386 | CPU_386P | CPU_486 | CPU_586;
 constexpr int64_t FORWARD_LABEL_VALUE = 0x100;  // a label's stand-in in pass 1
 constexpr uint16_t ESP_NUMBER = 4;
-constexpr uint16_t LONE_ESP_RM_CODE = 0x24;     // SIB: no index, base ESP
-constexpr int MAX_REGISTERS = 3;                // more are an error anyway
+constexpr uint16_t LONE_ESP_RM_CODE = 0x24;  // SIB: no index, base ESP
+constexpr int MAX_REGISTERS = 3;             // more are an error anyway
 
 // One term being collected; `overflow` is set when it did not fit.
 struct MemoryTerm {
@@ -45,15 +45,15 @@ struct MemoryTerm {
 // The state of one parse: registers in the order named, the sum of the
 // constant and label terms, the accumulated class.
 struct MemoryParse {
-    int64_t values[MAX_REGISTERS];   // r/m code or register number of each
-    bool is32[MAX_REGISTERS];        // a 32-bit register-indirect form
+    int64_t values[MAX_REGISTERS];  // r/m code or register number of each
+    bool is32[MAX_REGISTERS];       // a 32-bit register-indirect form
     int register_count;
-    bool bp_seen;                    // [BP] or [EBP] named
-    bool scale_written;              // a [*n] term in this operand
+    bool bp_seen;        // [BP] or [EBP] named
+    bool scale_written;  // a [*n] term in this operand
     OperandClass accumulated;
     int64_t sum;
     MemoryTermEvaluator evaluate_term;  // the operand evaluator, for each term
-    ValueRef ref;                    // the label or external among the terms (the first one)
+    ValueRef ref;                       // the label or external among the terms (the first one)
 };
 
 void append_term_char(MemoryTerm* term, char c) {
@@ -71,9 +71,7 @@ bool is_term_delimiter(char c) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_word_char(char c) {
-    return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
+bool is_word_char(char c) { return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Collects the next term of `text` at `*pos` into `term`. False when the text
 // has no further term.
@@ -263,7 +261,8 @@ bool add_memory_term(MemoryParse* parse, char* term) {
         }
         if (symbol.type & CLASS_RM) {
             // A general register cannot address memory in 16-bit code ([AX], [CL]).
-            if (symbol.value >= 0xC0 && !(symbol.type & CLASS_32)) report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
+            if (symbol.value >= 0xC0 && !(symbol.type & CLASS_32))
+                report_error(PASS_SEL_FINAL | ERR_INDEX_OR_BASE);
             add_register_term(parse, symbol.type, symbol.value);
             return true;
         }
@@ -380,7 +379,8 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
         run_state.disp_type = CLASS_NONE;
     } else {
         run_state.disp_type |= CLASS_IMM;
-        if (fits_signed_byte(run_state.disp_value) && !(run_state.disp_type & CLASS_MEM)) run_state.disp_type |= CLASS_IMM8;
+        if (fits_signed_byte(run_state.disp_value) && !(run_state.disp_type & CLASS_MEM))
+            run_state.disp_type |= CLASS_IMM8;
     }
 
     run_state.expr_type = parse.accumulated & ~CLASS_MEM;
@@ -411,7 +411,7 @@ bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term) {
 
     if (run_state.disp_type != CLASS_NONE) {
         run_state.disp_type = (run_state.disp_type & ~(CLASS_SIMM8 | CLASS_NONE | CLASS_IMM | CLASS_IMM8)) |
-                                classify_immediate(run_state.disp_value);
+                              classify_immediate(run_state.disp_value);
     }
     return true;
 }
@@ -432,9 +432,7 @@ bool apply_segment_override(char* field) {
             }
             prefix = field[0] == 'F' ? 0x64 : 0x65;
             break;
-        default:
-            report_error(PASS_SEL_FINAL | ERR_OVERRIDE_LENGTH);
-            return false;
+        default: report_error(PASS_SEL_FINAL | ERR_OVERRIDE_LENGTH); return false;
     }
 
     if (prefix == 0x3E && field[3] == '[') {

@@ -35,9 +35,8 @@ constexpr int MEMORY_TERM_SIZE = 256;
 // memory parser off): evaluate_operand, which calls parse_memory_operand.
 using MemoryTermEvaluator = bool (*)(const char* term);
 
-// Reads a memory operand or direct address, each term through `evaluate_term`. False: an undefined name in the
-// final pass (error 21h reported, expr_type 1080h) or a term too long for
-// its buffer (error 22h).
+// Reads a memory operand or direct address, each term through `evaluate_term`. False: an undefined name in
+// the final pass (error 21h reported, expr_type 1080h) or a term too long for its buffer (error 22h).
 bool parse_memory_operand(const char* text, MemoryTermEvaluator evaluate_term);
 
 // A "CS:", "DS:", "ES:", "SS:", "FS:" or "GS:" at the start of the field is

@@ -33,8 +33,7 @@ static_assert(rows_in_order(), "message_list.h rows are in the order of their nu
 #define QVASM_BITS "64-bit"
 #endif
 
-const char* const banner_text =
-    "\nQVASM   The Morvelin Assembler      Version  00.27.14 (" QVASM_BITS ")\n";
+const char* const banner_text = "\nQVASM   The Morvelin Assembler      Version  00.27.14 (" QVASM_BITS ")\n";
 
 const char* const help_text =
     "\nQVASM Help screen\n"
@@ -89,8 +88,7 @@ const char* const msg_internal_error_tail =
     "  This will help greatly.\n";
 const char* const error_line_format = "\n%s (%5i):  %s %02Xh%s";
 const char* const list_error_line_format = "\n                %s (%5i):  %s %02Xh%s";
-const char* const summary_symbols_format =
-    "\n\n       Symbol space free:  %i symbol(s), %i bytes name space";
+const char* const summary_symbols_format = "\n\n       Symbol space free:  %i symbol(s), %i bytes name space";
 const char* const list_summary_symbols_format =
     "\n\n       Symbol space free:  %i  symbol(s), %i bytes name space";
 const char* const summary_errors_format = "\n       Error(s) detected:  %i";

@@ -1309,13 +1309,11 @@ constexpr bool table_is_well_formed() {
     for (uint32_t i = 0; i < MNEMONIC_ROW_COUNT; ++i) {
         if (mnemonic_table[i].name[0] == 0) return false;  // an early end row
         if (mnemonic_table[i].name[MNEMONIC_NAME_SIZE - 1] != 0) return false;
-        if (i > 0 && compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) > 0)
-            return false;
+        if (i > 0 && compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) > 0) return false;
     }
     return mnemonic_table[MNEMONIC_ROW_COUNT].name[0] == 0;
 }
-static_assert(table_is_well_formed(),
-              "mnemonic_table: every row named, sorted by name, then the end row");
+static_assert(table_is_well_formed(), "mnemonic_table: every row named, sorted by name, then the end row");
 
 // The first row of each name by a hash of the name (open addressing, the
 // row + 1 per used bucket, 0 empty), made at compile time.
@@ -1346,7 +1344,8 @@ struct NameRuns {
 constexpr NameRuns build_name_runs() {
     NameRuns runs{};
     for (uint32_t i = 1; i < MNEMONIC_ROW_COUNT; ++i)
-        if (compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) == 0) runs.bits[i / 64] |= 1ull << (i % 64);
+        if (compare_names(mnemonic_table[i - 1].name, mnemonic_table[i].name) == 0)
+            runs.bits[i / 64] |= 1ull << (i % 64);
     return runs;
 }
 constexpr NameRuns name_runs = build_name_runs();

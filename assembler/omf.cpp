@@ -80,7 +80,8 @@ uint8_t segdef_index(uint8_t segment) {
 // The index of a group (1 the data GRPDEF, 2 the stack GRPDEF). Both name
 // DGROUP, so when only one of them was written it stands for either.
 uint8_t grpdef_index(uint8_t group) {
-    bool data = omf_writer.omf_segments_written & SEG_DATA_USED, stack = omf_writer.omf_segments_written & SEG_STACK_GIVEN;
+    bool data = omf_writer.omf_segments_written & SEG_DATA_USED,
+         stack = omf_writer.omf_segments_written & SEG_STACK_GIVEN;
     return data != stack ? 1 : group;
 }
 
@@ -293,7 +294,8 @@ void write_fixupp_records() {
         OmfRecord record;
         begin_omf_record(&record, OMF_FIXUPP);
         for (;;) {
-            uint32_t size = done < omf_writer.fixup_length ? fixup_subrecord_size(object_state.fixup_buffer + done) : 0;
+            uint32_t size =
+                done < omf_writer.fixup_length ? fixup_subrecord_size(object_state.fixup_buffer + done) : 0;
             if (size == 0 || !omf_room(&record, size)) break;
             for (uint32_t i = 0; i < size; ++i) put_omf_byte(&record, object_state.fixup_buffer[done + i]);
             done += size;
@@ -306,7 +308,9 @@ void write_fixupp_records() {
 // Closes the open record: length into its patch entry, checksum byte 00h
 // (allowed for LEDATA), then its FIXUPP records.
 void end_ledata_record() {
-    if (object_state.ledata_has_slot) object_state.ledata_patch_list[object_state.ledata_patch_count - 1].length = (uint16_t)object_state.ledata_length;
+    if (object_state.ledata_has_slot)
+        object_state.ledata_patch_list[object_state.ledata_patch_count - 1].length =
+            (uint16_t)object_state.ledata_length;
     static const uint8_t no_checksum = 0;
     write_target_bytes(&no_checksum, 1);
     write_fixupp_records();
@@ -327,7 +331,8 @@ void start_ledata_record(uint8_t segment_index, uint32_t offset) {
         report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
     }
     // Type, length 0 (patched at the end), segment index, offset.
-    const uint8_t head[6] = {OMF_LEDATA, 0, 0, segdef_index(segment_index), (uint8_t)offset, (uint8_t)(offset >> 8)};
+    const uint8_t head[6] = {
+        OMF_LEDATA, 0, 0, segdef_index(segment_index), (uint8_t)offset, (uint8_t)(offset >> 8)};
     write_target_bytes(head, sizeof head);
     object_state.ledata_segment = segment_index;
     omf_writer.ledata_start = offset;
@@ -363,11 +368,15 @@ void write_theadr_record(const char* name) {
 }
 
 void write_obj_header_records() {
-    omf_writer.omf_segments_written = pass_state.segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
+    omf_writer.omf_segments_written =
+        pass_state.segment_state & (SEG_CODE_USED | SEG_DATA_USED | SEG_STACK_GIVEN);
     emit_lnames();
-    if (pass_state.segment_state & SEG_CODE_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.code_counter, NAME__TEXT, NAME_CODE);
-    if (pass_state.segment_state & SEG_DATA_USED) emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.data_counter, NAME__DATA, NAME_DATA);
-    if (pass_state.segment_state & SEG_STACK_GIVEN) emit_segdef(ACBP_STACK, object_state.stack_size, NAME_STACK, NAME_STACK);
+    if (pass_state.segment_state & SEG_CODE_USED)
+        emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.code_counter, NAME__TEXT, NAME_CODE);
+    if (pass_state.segment_state & SEG_DATA_USED)
+        emit_segdef(ACBP_PUBLIC, (uint16_t)pass_state.data_counter, NAME__DATA, NAME_DATA);
+    if (pass_state.segment_state & SEG_STACK_GIVEN)
+        emit_segdef(ACBP_STACK, object_state.stack_size, NAME_STACK, NAME_STACK);
     if (pass_state.segment_state & SEG_DATA_USED) emit_grpdef(OMF_SEGMENT_DATA);
     if (pass_state.segment_state & SEG_STACK_GIVEN) emit_grpdef(OMF_SEGMENT_STACK);
     if (object_state.public_count > 0) emit_pubdefs();
@@ -391,7 +400,8 @@ void add_segment_fixup(uint32_t offset, uint8_t kind) {
     } else {
         // The segment's own paragraph: frame and target by the same segment
         // index, no displacement.
-        uint8_t target = segdef_index((kind == FIXUP_STACK && (pass_state.segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
+        uint8_t target =
+            segdef_index((kind == FIXUP_STACK && (pass_state.segment_state & SEG_STACK_GIVEN)) ? 3 : 1);
         fixup.tail[0] = 0x04;
         fixup.tail[1] = target;
         fixup.tail[2] = target;
@@ -400,7 +410,8 @@ void add_segment_fixup(uint32_t offset, uint8_t kind) {
 }
 
 ValueRef symbol_value_ref(uint32_t slot) {
-    if (object_state.memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT || slot >= (uint32_t)symbol_state.symbol_count)
+    if (object_state.memory_model != MODEL_SMALL || slot < PREDEFINED_COUNT ||
+        slot >= (uint32_t)symbol_state.symbol_count)
         return ValueRef{};
     const SymbolEntry& symbol = symbol_state.symbol_table[slot];
     if (symbol.attr & ATTR_EQU) return ValueRef{};
@@ -413,11 +424,15 @@ ValueRef symbol_value_ref(uint32_t slot) {
 
 ValueRef location_value_ref() {
     if (object_state.memory_model != MODEL_SMALL) return ValueRef{};
-    return ValueRef{REF_SEGMENT, pass_switches.current_counter == &pass_state.data_counter ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE};
+    return ValueRef{REF_SEGMENT, pass_switches.current_counter == &pass_state.data_counter
+                                     ? OMF_SEGMENT_DATA
+                                     : OMF_SEGMENT_CODE};
 }
 
 void add_field_fixup(uint32_t address, uint8_t field, ValueRef ref) {
-    if (run_state.current_pass != PASS_FINAL || object_state.memory_model != MODEL_SMALL || ref.kind == REF_NONE) return;
+    if (run_state.current_pass != PASS_FINAL || object_state.memory_model != MODEL_SMALL ||
+        ref.kind == REF_NONE)
+        return;
     if (object_state.ledata_segment == 0) return;
     bool relative = field == FIELD_RELATIVE16 || field == FIELD_RELATIVE32;
     if (relative && ref.kind != REF_EXTERNAL) return;  // the distance inside the segment is known
@@ -533,14 +548,17 @@ void write_ledata_bytes(const uint8_t* bytes, uint32_t length) {
     }
     if (object_state.ledata_length >= LEDATA_ROLL_LENGTH && !omf_writer.ledata_roll_pending) {
         omf_writer.ledata_roll_pending = true;
-        omf_writer.ledata_roll_start = object_state.ledata_segment == OMF_SEGMENT_CODE ? pass_state.code_counter : pass_state.data_counter;
+        omf_writer.ledata_roll_start = object_state.ledata_segment == OMF_SEGMENT_CODE
+                                           ? pass_state.code_counter
+                                           : pass_state.data_counter;
     }
 }
 
 void patch_ledata_lengths() {
     if (!run_state.target_file) return;
     for (uint16_t i = 0; i < object_state.ledata_patch_count; ++i) {
-        const uint8_t length[2] = {(uint8_t)object_state.ledata_patch_list[i].length, (uint8_t)(object_state.ledata_patch_list[i].length >> 8)};
+        const uint8_t length[2] = {(uint8_t)object_state.ledata_patch_list[i].length,
+                                   (uint8_t)(object_state.ledata_patch_list[i].length >> 8)};
         if (!platform_seek(run_state.target_file, (long)object_state.ledata_patch_list[i].position,
                            SeekFrom::START)) {
             report_write_error();

@@ -44,7 +44,9 @@ int register_bits(uint32_t type) {
 }
 
 // Operand 2 is a shift or rotate count in CL.
-bool is_cl_count(const MnemonicForm* row) { return (run_state.op2_type & CLASS_CL) && (row->encoding & ENC_CL_ADD2); }
+bool is_cl_count(const MnemonicForm* row) {
+    return (run_state.op2_type & CLASS_CL) && (row->encoding & ENC_CL_ADD2);
+}
 
 bool is_instruction_name(const char* name) {
     uint32_t index = find_first_mnemonic_row(name);
@@ -82,10 +84,10 @@ bool takes_one_register_size(const MnemonicForm* row) {
 // first use. The table is constant, so the facts hold for the whole process
 // and are never reset.
 struct RowFacts {
-    bool known;          // the facts below were worked out
+    bool known;           // the facts below were worked out
     uint8_t letter_bits;  // size_letter_bits
-    bool extends;        // MOVSX or MOVZX and their sized forms
-    bool one_size;       // takes_one_register_size
+    bool extends;         // MOVSX or MOVZX and their sized forms
+    bool one_size;        // takes_one_register_size
 };
 RowFacts row_facts[MNEMONIC_ROW_COUNT + 1];
 

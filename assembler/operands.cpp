@@ -34,7 +34,8 @@ enum class Step { TAKEN, NOT_TAKEN, FAILED };
 // The keyword code of `text`, field `field_index`'s code when it is that
 // field's text.
 Keyword keyword_of(const char* text, int field_index) {
-    return text == run_state.token_fields[field_index] ? run_state.token_keywords[field_index] : keyword_code(text);
+    return text == run_state.token_fields[field_index] ? run_state.token_keywords[field_index]
+                                                       : keyword_code(text);
 }
 
 bool is_part_keyword(Keyword k) { return k >= Keyword::LOW && k <= Keyword::HIGHB; }
@@ -43,7 +44,8 @@ bool is_part_keyword(Keyword k) { return k >= Keyword::LOW && k <= Keyword::HIGH
 // and the last of them is cleared.
 void drop_token_field(int index) {
     for (int i = index; i + 1 < run_state.token_fields_used; ++i) {
-        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1], strlen(run_state.token_fields[i + 1]) + 1);
+        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1],
+               strlen(run_state.token_fields[i + 1]) + 1);
         run_state.token_keywords[i] = run_state.token_keywords[i + 1];
     }
     int last = run_state.token_fields_used > index ? run_state.token_fields_used - 1 : index;
@@ -144,7 +146,8 @@ Step offset_step(int field_index, bool check_enabled) {
     expand_label_token(argument);
     recode_token_field(field_index);
 
-    if (pass_switches.pmode && check_enabled && field_index > 0 && find_symbol(run_state.token_fields[field_index - 1])) {
+    if (pass_switches.pmode && check_enabled && field_index > 0 &&
+        find_symbol(run_state.token_fields[field_index - 1])) {
         const OperandClass target = symbol_state.symbol_table[symbol_state.found_symbol].type;
         if ((target & CLASS_REG16) && !(target & CLASS_32) && find_symbol(argument) &&
             static_cast<uint64_t>(symbol_state.symbol_table[symbol_state.found_symbol].value) > 0xFFFF) {

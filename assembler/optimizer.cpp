@@ -26,12 +26,15 @@ bool is_general_register(const char* field) {
     return find_symbol(field) && (symbol_state.symbol_table[symbol_state.found_symbol].type & CLASS_REG16);
 }
 
-bool is_number(const char* field, int64_t value) { return parse_integer_literal(field) && run_state.expr_value == value; }
+bool is_number(const char* field, int64_t value) {
+    return parse_integer_literal(field) && run_state.expr_value == value;
+}
 
 // Notes a rewrite of fields 1 to 3, which take the codes of their new texts.
 void note_rewrite() {
     for (int f = 1; f <= 3; ++f) recode_token_field(f);
-    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested && run_state.list_file) list_text(optimizer_note);
+    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested && run_state.list_file)
+        list_text(optimizer_note);
 }
 
 }  // namespace
@@ -53,8 +56,9 @@ void optimize_line() {
         note_rewrite();
         return;
     }
-    if (strcmp(mnemonic, "INT") == 0 && evaluate_operand(run_state.token_fields[2], 2, false) && run_state.expr_value == 0x20 &&
-        !(pass_state.segment_state & SEG_START_USED) && object_state.memory_model == MODEL_TINY) {
+    if (strcmp(mnemonic, "INT") == 0 && evaluate_operand(run_state.token_fields[2], 2, false) &&
+        run_state.expr_value == 0x20 && !(pass_state.segment_state & SEG_START_USED) &&
+        object_state.memory_model == MODEL_TINY) {
         strcpy(mnemonic, "RET");
         run_state.token_fields[2][0] = '\0';
         note_rewrite();

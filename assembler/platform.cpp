@@ -60,8 +60,8 @@ PlatformFile* open_not_directory(const char* path, const char* mode) {
 }
 
 // ---- terminal mode for the key poll ----
-bool terminal_raw;            // the terminal is in the no-echo, unbuffered mode
-struct termios saved_mode;    // the mode before the first poll
+bool terminal_raw;          // the terminal is in the no-echo, unbuffered mode
+struct termios saved_mode;  // the mode before the first poll
 bool exit_hooks_installed;
 
 void restore_on_signal(int sig) {
@@ -182,8 +182,8 @@ void platform_time_text(char* out, size_t out_size) {
                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     LocalTime t;
     platform_local_time(&t);
-    snprintf(out, out_size, "%s %s %2d %02d:%02d:%02d %d\n", days[t.weekday],
-             months[t.month - 1], t.day, t.hour, t.minute, t.second, t.year);
+    snprintf(out, out_size, "%s %s %2d %02d:%02d:%02d %d\n", days[t.weekday], months[t.month - 1], t.day,
+             t.hour, t.minute, t.second, t.year);
 }
 
 int64_t platform_clock_ms() {

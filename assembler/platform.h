@@ -11,10 +11,10 @@
 
 // Local calendar time, broken down.
 struct LocalTime {
-    int year;     // e.g. 2024
-    int month;    // 1 to 12
-    int day;      // 1 to 31
-    int hour;     // 0 to 23
+    int year;   // e.g. 2024
+    int month;  // 1 to 12
+    int day;    // 1 to 31
+    int hour;   // 0 to 23
     int minute;
     int second;
     int weekday;  // 0 Sunday to 6 Saturday

@@ -37,7 +37,7 @@ namespace {
 
 constexpr uint8_t MEMBER_IN_UNION = 0x01;  // StructEntry flags of a member row
 constexpr int NAME_FIELD_SIZE = sizeof(StructEntry{}.name);
-constexpr int FIRST_USES_FIELD = 4;        // USES entries and ST values begin in field 4
+constexpr int FIRST_USES_FIELD = 4;  // USES entries and ST values begin in field 4
 
 // Copies `name` into a field of NAME_FIELD_SIZE bytes; false (nothing
 // copied beyond what fits) when it is longer than the field holds.
@@ -69,12 +69,14 @@ struct BlockSave {
     bool nop_after_popad;
 };
 
+// clang-format off
 constexpr BlockSave block_saves[] = {
     {"ALL",   CPU_186, {1, {0x60}},                   {1, {0x61}},                   {1, {0x60}},       {1, {0x61}},       false},
     {"ALLF",  CPU_186, {2, {0x60, 0x9C}},             {2, {0x9D, 0x61}},             {2, {0x60, 0x9C}}, {2, {0x9D, 0x61}}, false},
     {"ALLD",  CPU_386, {2, {0x66, 0x60}},             {2, {0x66, 0x61}},             {1, {0x60}},       {1, {0x61}},       true},
     {"ALLDF", CPU_386, {4, {0x66, 0x60, 0x66, 0x9C}}, {4, {0x66, 0x9D, 0x66, 0x61}}, {2, {0x60, 0x9C}}, {2, {0x9D, 0x61}}, false},
 };
+// clang-format on
 
 // Push and pop of the segment registers by their register number (reg_field
 // / 8); CS (1) and SS (2) cannot be saved.
@@ -99,7 +101,8 @@ bool save_and_record(const CodeBytes& save, const CodeBytes& restore) {
     }
     for (int i = 0; i < save.length; ++i) emit_byte(save.bytes[i]);
     *pass_switches.current_counter += save.length;
-    for (int i = restore.length; i-- > 0;) run_state.proc_epilogue[run_state.proc_epilogue_length++] = restore.bytes[i];
+    for (int i = restore.length; i-- > 0;)
+        run_state.proc_epilogue[run_state.proc_epilogue_length++] = restore.bytes[i];
     return true;
 }
 
@@ -148,7 +151,8 @@ bool save_register(const char* name) {
 // Operand 2 of the PROC line is the keyword USES: the symbol that the
 // statement assembler's evaluation of it found has the value 8.
 bool uses_list_given() {
-    return run_state.token_fields[3][0] != '\0' && symbol_state.found_symbol < (uint32_t)symbol_state.symbol_count &&
+    return run_state.token_fields[3][0] != '\0' &&
+           symbol_state.found_symbol < (uint32_t)symbol_state.symbol_count &&
            symbol_state.symbol_table[symbol_state.found_symbol].value == 8;
 }
 
@@ -172,9 +176,10 @@ void take_back_line_label() {
     const char* label = run_state.token_fields[0];
     if (label[0] == '\0' || symbol_state.symbol_count <= PREDEFINED_COUNT) return;
     SymbolEntry& s = symbol_state.symbol_table[symbol_state.symbol_count - 1];
-    uint32_t counter = pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
-    if (strcmp(s.name, label) != 0 || s.name + strlen(label) + 1 != symbol_state.name_pool_next || s.attr != 0 ||
-        s.type != CLASS_MEM || s.value != (int64_t)counter)
+    uint32_t counter =
+        pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
+    if (strcmp(s.name, label) != 0 || s.name + strlen(label) + 1 != symbol_state.name_pool_next ||
+        s.attr != 0 || s.type != CLASS_MEM || s.value != (int64_t)counter)
         return;
     --symbol_state.symbol_count;
     symbol_state.name_pool_next = s.name;
@@ -302,7 +307,8 @@ void define_member_label(const char* label, const char* member) {
     memcpy(name, label, label_length);
     name[label_length] = '.';
     memcpy(name + label_length + 1, member, member_length + 1);
-    define_symbol(name, pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF));
+    define_symbol(name, pass_switches.pmode ? *pass_switches.current_counter
+                                            : (*pass_switches.current_counter & 0xFFFF));
 }
 
 void emit_zeros(uint32_t count) {
@@ -348,7 +354,8 @@ void begin_procedure() {
     run_state.ret_seen = 0;
     run_state.proc_epilogue_length = 0;
     run_state.local_anon_label_seen = false;
-    if (!copy_name(run_state.proc_label, run_state.token_fields[0])) report_error(PASS_SEL_FINAL | ERR_STRING_TOO_LONG);
+    if (!copy_name(run_state.proc_label, run_state.token_fields[0]))
+        report_error(PASS_SEL_FINAL | ERR_STRING_TOO_LONG);
     if (pass_state.in_proc) {
         report_error(PASS_SEL_FINAL | ERR_NESTING_TOO_DEEP);
         return;
@@ -385,9 +392,11 @@ void end_procedure() {
     else
         report_error(ERR_ENDP_WITHOUT_PROC);
     // proc_label holds at most 127 characters of a longer PROC label.
-    if (run_state.token_fields[0][0] && strncmp(run_state.token_fields[0], run_state.proc_label, PROC_LABEL_SIZE - 1) != 0)
+    if (run_state.token_fields[0][0] &&
+        strncmp(run_state.token_fields[0], run_state.proc_label, PROC_LABEL_SIZE - 1) != 0)
         report_error(ERR_ENDP_LABEL_DIFFERS);
-    if (pass_state.forward_label_pending == pass_state.anon_label_count) report_error(PASS_SEL_FIRST | ERR_ENDP_FORWARD_PENDING);
+    if (pass_state.forward_label_pending == pass_state.anon_label_count)
+        report_error(PASS_SEL_FIRST | ERR_ENDP_FORWARD_PENDING);
 }
 
 void define_struct() {
@@ -426,7 +435,8 @@ void emit_struct_instance() {
     for (int i = 0; i < members; ++i) {
         const StructEntry& m = symbol_state.struct_table[head + 1 + i];
         int value_field = FIRST_USES_FIELD + i;
-        bool value_given = with_values && value_field < TOKEN_FIELD_COUNT && run_state.token_fields[value_field][0];
+        bool value_given =
+            with_values && value_field < TOKEN_FIELD_COUNT && run_state.token_fields[value_field][0];
         if (run_state.current_pass == PASS_1) define_member_label(run_state.token_fields[0], m.name);
         if (!(m.flags & MEMBER_IN_UNION)) {
             if (value_given)

@@ -102,18 +102,16 @@ void select_memory_model() {
     uint8_t model = static_cast<uint8_t>(symbol_state.symbol_table[symbol_state.found_symbol & 0xFFFF].value);
     object_state.memory_model = model;
     switch (model) {
-    case MODEL_TINY:
-        pass_state.segment_state |= SEG_MODEL_GIVEN;
-        pass_state.code_counter = COM_ORIGIN;
-        break;
-    case MODEL_SMALL:
-        pass_state.segment_state |= SEG_MODEL_GIVEN;
-        pass_state.code_counter = 0;
-        pass_state.data_counter = 0;
-        break;
-    default:
-        report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL);
-        break;
+        case MODEL_TINY:
+            pass_state.segment_state |= SEG_MODEL_GIVEN;
+            pass_state.code_counter = COM_ORIGIN;
+            break;
+        case MODEL_SMALL:
+            pass_state.segment_state |= SEG_MODEL_GIVEN;
+            pass_state.code_counter = 0;
+            pass_state.data_counter = 0;
+            break;
+        default: report_error(PASS_SEL_FINAL | ERR_UNKNOWN_MODEL); break;
     }
 }
 
@@ -136,7 +134,8 @@ void enter_code_segment() {
     }
     switch_ledata_record(SEG_CODE_ACTIVE, 1, pass_state.code_counter);
     pass_switches.current_counter = &pass_state.code_counter;
-    pass_state.segment_state = static_cast<uint8_t>((pass_state.segment_state & ~SEG_DATA_ACTIVE) | SEG_CODE_ACTIVE | SEG_CODE_USED);
+    pass_state.segment_state =
+        static_cast<uint8_t>((pass_state.segment_state & ~SEG_DATA_ACTIVE) | SEG_CODE_ACTIVE | SEG_CODE_USED);
 }
 
 void enter_data_segment() {
@@ -147,7 +146,8 @@ void enter_data_segment() {
     if (object_state.memory_model == MODEL_TINY) report_error(PASS_SEL_FIRST | ERR_NOT_IN_COM);
     switch_ledata_record(SEG_DATA_ACTIVE, 2, pass_state.data_counter);
     pass_switches.current_counter = &pass_state.data_counter;
-    pass_state.segment_state = static_cast<uint8_t>((pass_state.segment_state & ~SEG_CODE_ACTIVE) | SEG_DATA_ACTIVE | SEG_DATA_USED);
+    pass_state.segment_state =
+        static_cast<uint8_t>((pass_state.segment_state & ~SEG_CODE_ACTIVE) | SEG_DATA_ACTIVE | SEG_DATA_USED);
 }
 
 // ---- .STACK ----
@@ -164,7 +164,8 @@ void set_stack_size() {
     evaluate_directive_operand(2, false);
     if (run_state.expr_type == CLASS_NONE) {
         object_state.stack_size = 256;
-    } else if ((run_state.expr_type & CLASS_IMM) && run_state.expr_value >= 64 && run_state.expr_value <= 0xFFFC) {
+    } else if ((run_state.expr_type & CLASS_IMM) && run_state.expr_value >= 64 &&
+               run_state.expr_value <= 0xFFFC) {
         object_state.stack_size = static_cast<uint16_t>((run_state.expr_value + 3) & 0xFFFC);
     } else {
         report_error(PASS_SEL_FINAL | ERR_STACK_SIZE);
@@ -199,7 +200,9 @@ void emit_dos_exit() {
     }
 }
 
-uint32_t start_stub_size() { return run_state.code_size_pass1 + object_state.stack_size + object_state.library_total; }
+uint32_t start_stub_size() {
+    return run_state.code_size_pass1 + object_state.stack_size + object_state.library_total;
+}
 
 void fill_start_stub(uint8_t stub[COM_START_STUB_SIZE], uint16_t size) {
     memcpy(stub, com_start_stub, COM_START_STUB_SIZE);
@@ -235,7 +238,8 @@ void write_dosseg_record() {
         emit_bytes(dosseg_record, sizeof dosseg_record);
         return;
     }
-    uint8_t segment_index = (pass_state.segment_state & SEG_DATA_ACTIVE) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+    uint8_t segment_index =
+        (pass_state.segment_state & SEG_DATA_ACTIVE) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
     close_ledata_record();
     write_ledata_bytes(dosseg_record, sizeof dosseg_record);
     open_ledata_record(segment_index, *pass_switches.current_counter);
@@ -256,8 +260,8 @@ void set_origin(bool fill) {
         return;
     }
     uint32_t target = static_cast<uint32_t>(run_state.op1_value);
-    if (object_state.memory_model == MODEL_TINY && target == 0 && pass_switches.current_counter == &pass_state.code_counter &&
-        pass_state.code_counter == COM_ORIGIN) {
+    if (object_state.memory_model == MODEL_TINY && target == 0 &&
+        pass_switches.current_counter == &pass_state.code_counter && pass_state.code_counter == COM_ORIGIN) {
         pass_state.code_counter = 0;
         return;
     }
@@ -269,12 +273,15 @@ void set_origin(bool fill) {
             // Up to 4 GB of 90h would go to the target file, byte by byte.
             report_error(PASS_SEL_FINAL | ERR_SEGMENT_LIMIT);
         } else if (run_state.current_pass == PASS_FINAL) {
-            for (uint32_t address = *pass_switches.current_counter; address < target; address++) emit_byte(0x90);
+            for (uint32_t address = *pass_switches.current_counter; address < target; address++)
+                emit_byte(0x90);
         }
     }
     *pass_switches.current_counter = target;
-    if (moved_without_bytes && run_state.current_pass == PASS_FINAL && object_state.memory_model == MODEL_SMALL && ledata_record_open()) {
-        uint8_t segment_index = (pass_switches.current_counter == &pass_state.data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
+    if (moved_without_bytes && run_state.current_pass == PASS_FINAL &&
+        object_state.memory_model == MODEL_SMALL && ledata_record_open()) {
+        uint8_t segment_index =
+            (pass_switches.current_counter == &pass_state.data_counter) ? OMF_SEGMENT_DATA : OMF_SEGMENT_CODE;
         open_ledata_record(segment_index, target);
     }
 }
@@ -300,7 +307,8 @@ void align_counter(uint32_t boundary) {
 // with the values they will hold, so that the finished file sums to 0. A
 // checksum byte placed on one of them would be overwritten: refused.
 static bool fold_final_stub_bytes(uint8_t* bytes, uint32_t first, uint32_t count, uint32_t offset) {
-    if (object_state.memory_model != MODEL_TINY || (pass_state.segment_state & SEG_START_USED) == 0) return true;
+    if (object_state.memory_model != MODEL_TINY || (pass_state.segment_state & SEG_START_USED) == 0)
+        return true;
     uint32_t size = start_stub_size();
     static const int size_places[4] = {STUB_SIZE_BX, STUB_SIZE_BX + 1, STUB_SIZE_SP, STUB_SIZE_SP + 1};
     for (int place : size_places) {
@@ -322,8 +330,10 @@ static bool fold_final_record_lengths(uint8_t* bytes, uint32_t first, uint32_t c
     *close_open = false;
     if (object_state.memory_model != MODEL_SMALL) return true;
     for (uint16_t i = 0; i < object_state.ledata_patch_count; i++) {
-        bool open = ledata_record_open() && object_state.ledata_has_slot && i + 1 == object_state.ledata_patch_count;
-        uint16_t length = open ? static_cast<uint16_t>(object_state.ledata_length) : object_state.ledata_patch_list[i].length;
+        bool open =
+            ledata_record_open() && object_state.ledata_has_slot && i + 1 == object_state.ledata_patch_count;
+        uint16_t length = open ? static_cast<uint16_t>(object_state.ledata_length)
+                               : object_state.ledata_patch_list[i].length;
         for (uint32_t half = 0; half < 2; half++) {
             uint32_t position = object_state.ledata_patch_list[i].position + half;
             if (position < first || position >= first + count) continue;
@@ -367,7 +377,8 @@ void patch_checksum_byte() {
     rewrite_target_bytes(first, bytes, length);
     if (close_open_record) {
         uint8_t segment_index = object_state.ledata_segment;
-        open_ledata_record(segment_index, segment_index == OMF_SEGMENT_DATA ? pass_state.data_counter : pass_state.code_counter);
+        open_ledata_record(segment_index, segment_index == OMF_SEGMENT_DATA ? pass_state.data_counter
+                                                                            : pass_state.code_counter);
     }
     if (run_options.listing_requested && run_state.list_file != nullptr) {
         list_format(checksum_note_format, static_cast<int>(count), bytes[offset], static_cast<int>(offset));
@@ -377,7 +388,9 @@ void patch_checksum_byte() {
 // ---- bytes outside a segment of the object module ----
 
 void check_output_in_segment(uint32_t counter_before) {
-    if (object_state.memory_model != MODEL_SMALL || (pass_state.segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0) return;
+    if (object_state.memory_model != MODEL_SMALL ||
+        (pass_state.segment_state & (SEG_CODE_ACTIVE | SEG_DATA_ACTIVE)) != 0)
+        return;
     if (*pass_switches.current_counter <= counter_before) return;  // no bytes (.MODEL SMALL moves it down)
     report_error(PASS_SEL_FINAL | ERR_NOT_IN_SEGMENT);
     *pass_switches.current_counter = counter_before;

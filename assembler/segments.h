@@ -9,9 +9,9 @@
 #pragma once
 #include <cstdint>
 
-constexpr int COM_START_STUB_SIZE = 21;       // bytes of com_start_stub
-constexpr int EXIT_STUB_SIZE = 4;             // bytes of exit_stub
-constexpr int EXIT_CODE_STUB_SIZE = 5;        // bytes of exit_code_stub
+constexpr int COM_START_STUB_SIZE = 21;  // bytes of com_start_stub
+constexpr int EXIT_STUB_SIZE = 4;        // bytes of exit_stub
+constexpr int EXIT_CODE_STUB_SIZE = 5;   // bytes of exit_code_stub
 
 // push ax/bx/cx; mov ah,4Ah; mov bx,S; mov cl,4; shr bx,cl; inc bx;
 // int 21h; pop cx/bx/ax; mov sp,S. S (bytes 6-7 and 19-20) is 0 as emitted.
@@ -19,14 +19,14 @@ extern const uint8_t com_start_stub[COM_START_STUB_SIZE];
 extern const uint8_t exit_stub[EXIT_STUB_SIZE];            // mov ah,4Ch; int 21h
 extern const uint8_t exit_code_stub[EXIT_CODE_STUB_SIZE];  // mov ax,4Cnnh; int 21h
 
-void select_memory_model();   // .MODEL
-void enter_code_segment();    // .CODE
-void enter_data_segment();    // .DATA
-void set_stack_size();        // .STACK [size]
-void emit_start_prologue();   // .START
-void emit_dos_exit();         // .EXIT [code]
-void write_dosseg_record();   // .DOSSEG
-void patch_checksum_byte();   // .CHECKSUM count,offset
+void select_memory_model();  // .MODEL
+void enter_code_segment();   // .CODE
+void enter_data_segment();   // .DATA
+void set_stack_size();       // .STACK [size]
+void emit_start_prologue();  // .START
+void emit_dos_exit();        // .EXIT [code]
+void write_dosseg_record();  // .DOSSEG
+void patch_checksum_byte();  // .CHECKSUM count,offset
 
 // ORG (fill true, 90h bytes up to the new counter) and ORGNF (fill false).
 void set_origin(bool fill);

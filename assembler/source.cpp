@@ -34,7 +34,7 @@ struct SourceState {
 };
 SourceState source_state;
 
-constexpr int INCBIN_PIECE = 1024;   // bytes copied per read
+constexpr int INCBIN_PIECE = 1024;  // bytes copied per read
 constexpr size_t SEARCH_NAME_SIZE = 512;
 
 SourceFileEntry& current_file() { return run_state.include_stack[pass_state.include_depth]; }
@@ -62,7 +62,10 @@ void open_level() {
 }
 
 // The level is on when its condition holds and the enclosing level is on.
-void set_level(bool holds) { pass_state.cond_stack[pass_state.cond_depth] = holds && pass_state.cond_stack[pass_state.cond_depth - 1] != 0; }
+void set_level(bool holds) {
+    pass_state.cond_stack[pass_state.cond_depth] =
+        holds && pass_state.cond_stack[pass_state.cond_depth - 1] != 0;
+}
 
 // Evaluates the constant operand of field `f`; false (38h reported) when it is none.
 bool constant_operand(int f, int64_t* value) {
@@ -277,7 +280,8 @@ void make_full_path(char* name, size_t size) {
 }
 
 bool skip_comment_block() {
-    char delimiter = field_is(0, Keyword::COMMENT) ? run_state.token_fields[1][0] : run_state.token_fields[2][0];
+    char delimiter =
+        field_is(0, Keyword::COMMENT) ? run_state.token_fields[1][0] : run_state.token_fields[2][0];
     while (read_source_line() >= 0)
         if (delimiter != '\0' && strchr(run_state.line_text, delimiter)) return true;
     report_error(ERR_COMMENT_AT_EOF);
@@ -299,14 +303,15 @@ bool process_conditional() {
         }
         if (is_else) {
             if (pass_state.cond_stack[pass_state.cond_depth - 1] != 0)
-                pass_state.cond_stack[pass_state.cond_depth] = (int32_t)((uint32_t)pass_state.cond_stack[pass_state.cond_depth] - 1u);
+                pass_state.cond_stack[pass_state.cond_depth] =
+                    (int32_t)((uint32_t)pass_state.cond_stack[pass_state.cond_depth] - 1u);
         } else {
             --pass_state.cond_depth;
         }
         return true;
     }
     enum { IF, IFE, IFNE, IFA, IFB, IFEA, IFEB, IFDEF, IFNDEF, NONE } kind = NONE;
-    static const char* const names[] = {".IF", ".IFE", ".IFNE", ".IFA", ".IFB",
+    static const char* const names[] = {".IF",   ".IFE",  ".IFNE",  ".IFA",   ".IFB",
                                         ".IFEA", ".IFEB", ".IFDEF", ".IFNDEF"};
     for (int i = 0; i < NONE; ++i)
         if (strcmp(d, names[i]) == 0) kind = (decltype(kind))i;
@@ -380,7 +385,8 @@ bool open_include_file() {
     SourceFileEntry& e = current_file();
     snprintf(e.name, sizeof e.name, "%s", full);
     set_line_symbols(0);
-    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested) write_list_page_header(true, true);
+    if (run_state.current_pass == PASS_FINAL && run_options.listing_requested)
+        write_list_page_header(true, true);
     return true;
 }
 

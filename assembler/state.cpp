@@ -25,7 +25,8 @@ void clear_symbol_indexes() {
     // Indexes that never took an entry are empty already: writing their
     // pages again would cost a page fault each at the start of a process.
     const SymbolIndexes& x = symbol_indexes;
-    if (x.symbol_index_used == 0 && x.equate_slot_count == 0 && x.equate_slots_valid && x.irregular_equate_count == 0)
+    if (x.symbol_index_used == 0 && x.equate_slot_count == 0 && x.equate_slots_valid &&
+        x.irregular_equate_count == 0)
         return;
     symbol_indexes = SymbolIndexes{};
 }

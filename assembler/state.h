@@ -68,11 +68,38 @@ constexpr int TOKEN_FIELD_SIZE = 1024;  // bytes of one field, NUL included
 enum class Keyword : uint8_t {
     NONE,  // no keyword of this list
     // sizes and distances, folded into the mnemonic
-    BYTE, WORD, DWORD, FWORD, QWORD, FAR, NEAR, SHORT,
+    BYTE,
+    WORD,
+    DWORD,
+    FWORD,
+    QWORD,
+    FAR,
+    NEAR,
+    SHORT,
     // lines of their own
-    COMMENT, EQU, END, ENDP, INCLUDE, INCBIN, OUTFILE, ENUM, EXTERNAL, STRUCT, PROC, IFDEF, IFNDEF,
+    COMMENT,
+    EQU,
+    END,
+    ENDP,
+    INCLUDE,
+    INCBIN,
+    OUTFILE,
+    ENUM,
+    EXTERNAL,
+    STRUCT,
+    PROC,
+    IFDEF,
+    IFNDEF,
     // operands
-    LOW, LOWW, LOWB, HIGH, HIGHB, OFFSET, SEG_DATA, SEG_CODE, SEG_STACK,
+    LOW,
+    LOWW,
+    LOWB,
+    HIGH,
+    HIGHB,
+    OFFSET,
+    SEG_DATA,
+    SEG_CODE,
+    SEG_STACK,
 };
 
 // ---- symbol table and text equates (symbols.cpp) ----
@@ -342,8 +369,9 @@ struct SymbolIndexes {
     uint16_t equate_index[EQUATE_INDEX_SIZE] = {};  // the listed equates by name hash: slot + 1, 0 empty
     uint64_t equate_filter[EQUATE_FILTER_BITS / 64] =
         {};  // a bit per listed equate's name hash: clear, no such equate
-    uint8_t equate_first_characters[256] = {};  // 1 for the first character (upper case) of a listed equate's name
-    uint64_t equate_lengths = 0;                // bit n: a listed equate's name has n characters (63: 63 or more)
+    uint8_t equate_first_characters[256] =
+        {};                       // 1 for the first character (upper case) of a listed equate's name
+    uint64_t equate_lengths = 0;  // bit n: a listed equate's name has n characters (63: 63 or more)
 };
 extern SymbolIndexes symbol_indexes;
 
@@ -392,9 +420,10 @@ struct RunState {
 
     // tokenizer and peephole optimizer
     char token_fields[TOKEN_FIELD_COUNT][TOKEN_FIELD_SIZE] = {};  // 0 label, 1 mnemonic, 2.. operands
-    int token_fields_used = 0;  // fields tokenize_line filled last; the later ones are empty (all of them after a reset)
+    int token_fields_used =
+        0;  // fields tokenize_line filled last; the later ones are empty (all of them after a reset)
     Keyword token_keywords[TOKEN_FIELD_COUNT] = {};  // the keyword code of each field's text
-    bool local_anon_label_seen = false;                           // an "@@:" label since the last PROC
+    bool local_anon_label_seen = false;              // an "@@:" label since the last PROC
 
     // code buffer and listing
     uint8_t* code_buffer = {};    // bytes bound for the target file (a working block)

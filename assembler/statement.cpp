@@ -62,16 +62,16 @@ bool is_memory_operand(uint32_t type) {
 bool third_operand_matches(const MnemonicForm* row) {
     const char* field = run_state.token_fields[4];
     switch (row->op3_kind) {
-    case OP3_NONE:
-        return false;
-    case OP3_CL:
-        return std::strcmp(field, "CL") == 0;
-    case OP3_IMM8:
-    case OP3_IMM16:
-    case OP3_IMM32:
-        if (!parse_integer_literal(field) && !evaluate_sizeof(field)) return false;
-        if ((run_state.expr_value < -0x8000 || run_state.expr_value > 0x7FFF) && !(row->op1_mask & CLASS_32)) report_error(ERR_ILLEGAL_SIZE);
-        return true;
+        case OP3_NONE: return false;
+        case OP3_CL: return std::strcmp(field, "CL") == 0;
+        case OP3_IMM8:
+        case OP3_IMM16:
+        case OP3_IMM32:
+            if (!parse_integer_literal(field) && !evaluate_sizeof(field)) return false;
+            if ((run_state.expr_value < -0x8000 || run_state.expr_value > 0x7FFF) &&
+                !(row->op1_mask & CLASS_32))
+                report_error(ERR_ILLEGAL_SIZE);
+            return true;
     }
     return false;
 }
@@ -81,7 +81,8 @@ bool third_operand_matches(const MnemonicForm* row) {
 void assemble_return(const char* name) {
     bool is_ret = std::strcmp(name, "RET") == 0;
     bool is_retf = std::strcmp(name, "RETF") == 0;
-    bool operand_size = (std::strcmp(name, "IRETD") == 0 && !pass_switches.pmode) || (std::strcmp(name, "IRET") == 0 && pass_switches.pmode);
+    bool operand_size = (std::strcmp(name, "IRETD") == 0 && !pass_switches.pmode) ||
+                        (std::strcmp(name, "IRET") == 0 && pass_switches.pmode);
     run_state.ret_seen = 1;  // every return counts for ENDP, inside a PROC or not
     if (pass_state.in_proc) emit_proc_epilogue();
 
@@ -154,7 +155,9 @@ bool find_instruction_form() {
         const MnemonicForm* row = &mnemonic_table[index];
         // The rows after the first have its name as long as they continue it.
         if (index == first ? !same_name(row->name, name) : !row_continues_name(index)) return false;
-        if (!operand_matches(row->op1_mask, run_state.op1_type) || !operand_matches(row->op2_mask, run_state.op2_type)) continue;
+        if (!operand_matches(row->op1_mask, run_state.op1_type) ||
+            !operand_matches(row->op2_mask, run_state.op2_type))
+            continue;
         if (run_state.token_fields[4][0] == 0 || !(row->encoding & ENC_INSTRUCTION)) return true;
         if (third_operand_matches(row)) return true;
     }
@@ -184,7 +187,8 @@ void assemble_statement() {
     // The returns: RET, RETF, IRET and IRETD.
     const bool may_return = name[0] == 'R' || name[0] == 'I';
     bool is_ret = may_return && std::strcmp(name, "RET") == 0;
-    if (is_ret && !pass_state.in_proc && (pass_state.segment_state & SEG_START_USED)) report_error(PASS_SEL_FINAL | ERR_RET_AFTER_START);
+    if (is_ret && !pass_state.in_proc && (pass_state.segment_state & SEG_START_USED))
+        report_error(PASS_SEL_FINAL | ERR_RET_AFTER_START);
     if (is_ret || (may_return && (std::strcmp(name, "RETF") == 0 || std::strcmp(name, "IRET") == 0 ||
                                   std::strcmp(name, "IRETD") == 0))) {
         assemble_return(name);
@@ -206,8 +210,9 @@ void assemble_statement() {
 
     if (!find_instruction_form()) {
         // MOV AL,OFFSET ext: no row takes the address, because a byte cannot hold it.
-        bool external_to_byte = ((run_state.op1_type & CLASS_REG8) && run_state.op2_ref.kind == REF_EXTERNAL) ||
-                                ((run_state.op2_type & CLASS_REG8) && run_state.op1_ref.kind == REF_EXTERNAL);
+        bool external_to_byte =
+            ((run_state.op1_type & CLASS_REG8) && run_state.op2_ref.kind == REF_EXTERNAL) ||
+            ((run_state.op2_type & CLASS_REG8) && run_state.op1_ref.kind == REF_EXTERNAL);
         if (external_to_byte)
             report_error(PASS_SEL_FINAL | ERR_TYPE_ILLEGAL);
         else
@@ -277,7 +282,8 @@ void emit_trailing_immediate() {
         }
         commit_instruction(&ins, false);
         // IMUL 6Bh takes a byte; with a word or dword it is 69h.
-        if (widen_imul && run_state.current_pass == PASS_FINAL && run_state.statement_opcode_at < pass_state.code_length &&
+        if (widen_imul && run_state.current_pass == PASS_FINAL &&
+            run_state.statement_opcode_at < pass_state.code_length &&
             run_state.code_buffer[run_state.statement_opcode_at] == 0x6B)
             run_state.code_buffer[run_state.statement_opcode_at] = 0x69;
     }

@@ -29,6 +29,7 @@ void reset_symbol_table_state() { symbol_table_state = SymbolTableState{}; }
 
 // Index: slot. Register numbers: AX/AL 0, CX/CL 1, DX/DL 2, BX/BL 3, SP/AH 4,
 // BP/CH 5, SI/DH 6, DI/BH 7. Columns: name, value, reg_field, type, attr.
+// clang-format off
 const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT] = {
     // general registers, 16- and 32-bit
     {"AX", 0xC0, 0x00, 0x1A, 0x00},     {"EAX", 0xC0, 0x00, 0x81A, 0x10},
@@ -81,6 +82,7 @@ const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT] = {
     {"%LINE", 0, 0, 0x200, 0},          {"%YEAR", 0, 0, 0x200, 0},
     {"%MONTH", 0, 0, 0x200, 0},         {"%DAY", 0, 0, 0x200, 0},
 };
+// clang-format on
 
 namespace {
 
@@ -155,7 +157,9 @@ void list_equate(int slot) {
 }
 
 void note_equate(int slot) {
-    if (symbol_indexes.equate_slots_valid && (symbol_indexes.equate_slot_count == 0 || slot > symbol_indexes.equate_slots[symbol_indexes.equate_slot_count - 1])) {
+    if (symbol_indexes.equate_slots_valid &&
+        (symbol_indexes.equate_slot_count == 0 ||
+         slot > symbol_indexes.equate_slots[symbol_indexes.equate_slot_count - 1])) {
         list_equate(slot);
     } else {
         symbol_indexes.equate_slots_valid = false;
@@ -222,7 +226,8 @@ int lookup_symbol_slot(const char* name) {
     uint32_t b = fnv_hash(name) & (SYMBOL_INDEX_SIZE - 1);
     for (; symbol_indexes.symbol_index[b] != 0; b = (b + 1) & (SYMBOL_INDEX_SIZE - 1)) {
         int slot = symbol_indexes.symbol_index[b] - 1;
-        if (slot < symbol_state.symbol_count && same_name(symbol_state.symbol_table[slot].name, name)) return slot;
+        if (slot < symbol_state.symbol_count && same_name(symbol_state.symbol_table[slot].name, name))
+            return slot;
     }
     return -1;
 }
@@ -231,9 +236,11 @@ int lookup_equate_slot(const char* name) {
     uint32_t h = fnv_hash(name);
     uint32_t bit = filter_bit(h);
     if (!(symbol_indexes.equate_filter[bit / 64] & (1ull << (bit % 64)))) return -1;
-    for (uint32_t b = h & (EQUATE_INDEX_SIZE - 1); symbol_indexes.equate_index[b] != 0; b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
+    for (uint32_t b = h & (EQUATE_INDEX_SIZE - 1); symbol_indexes.equate_index[b] != 0;
+         b = (b + 1) & (EQUATE_INDEX_SIZE - 1)) {
         int slot = symbol_indexes.equate_index[b] - 1;
-        if (slot < symbol_state.symbol_count && (symbol_state.symbol_table[slot].attr & ATTR_EQU) && strcmp(symbol_state.symbol_table[slot].name, name) == 0)
+        if (slot < symbol_state.symbol_count && (symbol_state.symbol_table[slot].attr & ATTR_EQU) &&
+            strcmp(symbol_state.symbol_table[slot].name, name) == 0)
             return slot;
     }
     return -1;
@@ -282,8 +289,7 @@ void define_symbol(const char* name, uint32_t value) {
     s.name = append_to_pool(name);
     s.value = value;
     s.type = CLASS_MEM;
-    if (field_is(1, Keyword::PROC) && field_is(2, Keyword::FAR))
-        s.type = CLASS_FAR | CLASS_MEM;
+    if (field_is(1, Keyword::PROC) && field_is(2, Keyword::FAR)) s.type = CLASS_FAR | CLASS_MEM;
     s.attr = 0;
     // The object module's fixup of a label names the segment it lies in.
     s.in_data = pass_switches.current_counter == &pass_state.data_counter;
@@ -315,7 +321,8 @@ void check_phase_error() {
     if (!find_symbol(run_state.token_fields[0])) return;
     const SymbolEntry& s = symbol_state.symbol_table[symbol_state.found_symbol];
     if ((s.type & (CLASS_MEM | CLASS_NEAR)) == 0) return;
-    uint32_t counter = pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
+    uint32_t counter =
+        pass_switches.pmode ? *pass_switches.current_counter : (*pass_switches.current_counter & 0xFFFF);
     uint32_t value = (uint32_t)s.value;
     if (!pass_switches.pmode) value &= 0xFFFF;
     if (counter == value) return;
@@ -412,7 +419,8 @@ bool declare_externals() {
     for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
         if (!run_state.token_fields[f][0]) continue;
         define_symbol(run_state.token_fields[f], 0);
-        if (find_symbol(run_state.token_fields[f])) symbol_state.symbol_table[symbol_state.found_symbol].attr = ATTR_EXTERNAL;
+        if (find_symbol(run_state.token_fields[f]))
+            symbol_state.symbol_table[symbol_state.found_symbol].attr = ATTR_EXTERNAL;
     }
     if (object_state.memory_model == MODEL_SMALL) {
         for (int f = 2; f < TOKEN_FIELD_COUNT; ++f) {
@@ -426,13 +434,16 @@ bool declare_externals() {
                 return true;
             }
             if (n == 0) continue;
-            memcpy(symbol_state.external_list[symbol_state.external_count++], run_state.token_fields[f], n + 1);
+            memcpy(symbol_state.external_list[symbol_state.external_count++], run_state.token_fields[f],
+                   n + 1);
         }
     }
     return true;
 }
 
-const char* symbol_equate_text(int slot) { return symbol_state.name_pool + symbol_state.symbol_table[slot].value; }
+const char* symbol_equate_text(int slot) {
+    return symbol_state.name_pool + symbol_state.symbol_table[slot].value;
+}
 
 void define_predefined_equate(const char* name, const char* text) {
     clear_token_fields();

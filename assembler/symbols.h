@@ -24,15 +24,15 @@ extern const PredefinedSymbol predefined_symbols[PREDEFINED_COUNT];
 
 // Slots of the assembly-time values the driver and the line reader update.
 enum PredefinedSlot : int {
-    SLOT_LINE = 69,      // _LINE
-    SLOT_YEAR = 70,      // _YEAR
-    SLOT_MONTH = 71,     // _MONTH
-    SLOT_DAY = 72,       // _DAY
-    SLOT_PASS = 76,      // %PASS
-    SLOT_PCT_LINE = 79,  // %LINE
-    SLOT_PCT_YEAR = 80,  // %YEAR
-    SLOT_PCT_MONTH = 81, // %MONTH
-    SLOT_PCT_DAY = 82,   // %DAY
+    SLOT_LINE = 69,       // _LINE
+    SLOT_YEAR = 70,       // _YEAR
+    SLOT_MONTH = 71,      // _MONTH
+    SLOT_DAY = 72,        // _DAY
+    SLOT_PASS = 76,       // %PASS
+    SLOT_PCT_LINE = 79,   // %LINE
+    SLOT_PCT_YEAR = 80,   // %YEAR
+    SLOT_PCT_MONTH = 81,  // %MONTH
+    SLOT_PCT_DAY = 82,    // %DAY
 };
 
 // Copies the predefined rows into slots 0..82 and their names into the pool.
@@ -69,7 +69,8 @@ inline uint64_t equate_length_bit(size_t length) { return 1ull << (length < 63 ?
 // characters: a word that is no equate is mostly known so, before it is
 // copied and hashed. Valid after list_equate_slots.
 inline bool may_be_equate_name(char first, size_t length) {
-    return symbol_indexes.equate_first_characters[(unsigned char)first] && (symbol_indexes.equate_lengths & equate_length_bit(length));
+    return symbol_indexes.equate_first_characters[(unsigned char)first] &&
+           (symbol_indexes.equate_lengths & equate_length_bit(length));
 }
 // True when a name is a plain word: upper-case letters, digits, '.', '@' and
 // '_' only. Such a name occurs in a text only as a whole word.

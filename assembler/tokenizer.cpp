@@ -27,7 +27,8 @@ constexpr int FIELD_MAX = TOKEN_FIELD_SIZE - 1;  // characters a field may hold
 // and its classes. Letters are ASCII: the assembler runs in the "C" locale,
 // where these are what toupper and isalnum give.
 constexpr uint8_t NAME_CHAR = 1;  // a character of a name: letter, digit, '.', '@', '_'
-constexpr uint8_t FIELD_MARK = 2;  // fill_field does more than keep it: an end, a blank, a quote, a bracket...
+constexpr uint8_t FIELD_MARK =
+    2;  // fill_field does more than keep it: an end, a blank, a quote, a bracket...
 
 struct CharacterTable {
     char upper[256];
@@ -61,7 +62,7 @@ bool fill_field(const char*& line, char* field, bool* line_ended, uint8_t* equat
     // A local copy of the position: the stores into the field cannot change it.
     const char* p = line;
     int len = 0;
-    bool in_bracket = false;    // inside [...], blanks dropped
+    bool in_bracket = false;  // inside [...], blanks dropped
     *line_ended = false;
     uint8_t hint = 0;
     auto store = [&](char c) {
@@ -168,7 +169,8 @@ void name_labels(int k) {
         if (strcmp(field, "@LABEL") == 0) {
             snprintf(field, TOKEN_FIELD_SIZE, generated_label_format, (int)pass_state.generated_label_count);
             ++pass_state.generated_label_count;
-            snprintf(pass_switches.last_generated_label, sizeof pass_switches.last_generated_label, "%.7s", field);
+            snprintf(pass_switches.last_generated_label, sizeof pass_switches.last_generated_label, "%.7s",
+                     field);
         } else if (strcmp(field, "@@:") == 0) {
             snprintf(field, TOKEN_FIELD_SIZE, anon_label_format, (int)pass_state.anon_label_count);
             ++pass_state.anon_label_count;
@@ -198,13 +200,18 @@ bool fold_keyword(int k) {
         Condition condition;
     };
     // A row per code from BYTE to SHORT, in the order of the codes.
+    // clang-format off
     static constexpr Fold folds[] = {
         {Keyword::BYTE, "B", ALWAYS},   {Keyword::WORD, "W", ALWAYS},   {Keyword::DWORD, "D", ALWAYS},
         {Keyword::FWORD, "F", ALWAYS},  {Keyword::QWORD, "Q", ALWAYS},  {Keyword::FAR, "F", NOT_PROC},
         {Keyword::NEAR, "N", NOT_PROC}, {Keyword::SHORT, "S", FIRST_OPERAND},
     };
-    constexpr auto row_of = [](Keyword code) { return static_cast<int>(code) - static_cast<int>(Keyword::BYTE); };
-    static_assert(row_of(Keyword::SHORT) == sizeof folds / sizeof folds[0] - 1 && folds[row_of(Keyword::NEAR)].keyword == Keyword::NEAR);
+    // clang-format on
+    constexpr auto row_of = [](Keyword code) {
+        return static_cast<int>(code) - static_cast<int>(Keyword::BYTE);
+    };
+    static_assert(row_of(Keyword::SHORT) == sizeof folds / sizeof folds[0] - 1 &&
+                  folds[row_of(Keyword::NEAR)].keyword == Keyword::NEAR);
     const Keyword code = run_state.token_keywords[k];
     if (code < Keyword::BYTE || code > Keyword::SHORT) return false;
     const Fold& f = folds[row_of(code)];
@@ -227,7 +234,8 @@ bool fold_keyword(int k) {
 // Moves every field down by one place; the last one in use becomes empty.
 void move_fields_down() {
     for (int i = 0; i + 1 < run_state.token_fields_used; ++i) {
-        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1], strlen(run_state.token_fields[i + 1]) + 1);
+        memcpy(run_state.token_fields[i], run_state.token_fields[i + 1],
+               strlen(run_state.token_fields[i + 1]) + 1);
         run_state.token_keywords[i] = run_state.token_keywords[i + 1];
     }
     if (run_state.token_fields_used > 0) {
@@ -267,7 +275,8 @@ bool substitute(char* field, const char* name, const char* text, bool* changed) 
 
 bool is_live_equate(int slot) {
     // Slots taken back (STRUCT) or changed since they were listed are passed over.
-    return slot >= PREDEFINED_COUNT && slot < symbol_state.symbol_count && (symbol_state.symbol_table[slot].attr & ATTR_EQU) &&
+    return slot >= PREDEFINED_COUNT && slot < symbol_state.symbol_count &&
+           (symbol_state.symbol_table[slot].attr & ATTR_EQU) &&
            symbol_state.symbol_table[slot].name[0] != '\0';
 }
 
@@ -298,18 +307,20 @@ int first_equate_in_field(const char* field, int from) {
 // instead of trying every equate.
 bool substitute_field(char* field, const uint16_t* slots, int equate_count, bool* changed) {
     if (symbol_indexes.irregular_equate_count == 0) {
-        for (int slot = first_equate_in_field(field, 0); slot >= 0; slot = first_equate_in_field(field, slot + 1))
-            if (!substitute(field, symbol_state.symbol_table[slot].name, symbol_equate_text(slot), changed)) return false;
+        for (int slot = first_equate_in_field(field, 0); slot >= 0;
+             slot = first_equate_in_field(field, slot + 1))
+            if (!substitute(field, symbol_state.symbol_table[slot].name, symbol_equate_text(slot), changed))
+                return false;
         return true;
     }
     for (int e = 0; e < equate_count; ++e) {
         int s = slots[e];
-        if (is_live_equate(s) && !substitute(field, symbol_state.symbol_table[s].name, symbol_equate_text(s), changed)) return false;
+        if (is_live_equate(s) &&
+            !substitute(field, symbol_state.symbol_table[s].name, symbol_equate_text(s), changed))
+            return false;
     }
     return true;
 }
-
-
 
 // Substitutes the equates in fields 1 to used - 1 (the later ones are empty).
 bool substitute_equates(int used) {
@@ -383,7 +394,8 @@ bool tokenize_line(bool fold) {
         ++k;
     }
     if (field_is(2, Keyword::EQU)) move_fields_down();
-    if (any_equates && (equate_possible || equate_hint) && !substitute_equates(run_state.token_fields_used)) return false;
+    if (any_equates && (equate_possible || equate_hint) && !substitute_equates(run_state.token_fields_used))
+        return false;
     if (run_state.token_fields[0][0] == '\0' && ends_in_colon(run_state.token_fields[1]) &&
         !is_segment_prefix(run_state.token_fields[1]))
         move_fields_down();
@@ -392,7 +404,8 @@ bool tokenize_line(bool fold) {
         run_state.token_fields[0][n0 - 1] = '\0';
         recode_token_field(0);
     }
-    if (run_state.token_fields[0][0] == '@' && (strcmp(run_state.token_fields[0], "@B") == 0 || strcmp(run_state.token_fields[0], "@F") == 0))
+    if (run_state.token_fields[0][0] == '@' &&
+        (strcmp(run_state.token_fields[0], "@B") == 0 || strcmp(run_state.token_fields[0], "@F") == 0))
         report_error(ERROR_DIAGNOSTIC | PASS_SEL_FINAL | ERR_ANON_LABEL_UNREACHABLE);
     for (int i = 0; i < run_state.token_fields_used; ++i)
         if (run_state.token_fields[i][0]) return true;

@@ -32,15 +32,13 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // not the value's first character starts a new word.
 bool next_environment_word(const char* value, const char** cursor, Word* word) {
     const char* p = *cursor;
-    while (is_blank(*p))
-        p++;
+    while (is_blank(*p)) p++;
     if (*p == 0) {
         *cursor = p;
         return false;
     }
     const char* start = p++;
-    while (*p && !is_blank(*p) && !((*p == '-' || *p == '/') && p != value))
-        p++;
+    while (*p && !is_blank(*p) && !((*p == '-' || *p == '/') && p != value)) p++;
     *word = Word{start, size_t(p - start)};
     *cursor = p;
     return true;
@@ -59,8 +57,7 @@ uint32_t parse_hex_number(const char* text, size_t length) {
     uint32_t value = 0;
     for (size_t i = 0; i < length; i++) {
         int digit = hex_digit_value(text[i]);
-        if (digit < 0)
-            break;
+        if (digit < 0) break;
         value = value << 4 | uint32_t(digit);
     }
     return value;
@@ -68,8 +65,7 @@ uint32_t parse_hex_number(const char* text, size_t length) {
 
 void take_file_name(const Word& word) {
     size_t n = word.length < size_t(INPUT_NAME_MAX) ? word.length : size_t(INPUT_NAME_MAX);
-    for (size_t i = 0; i < n; i++)
-        input_file_name[i] = word.text[i] == '\\' ? '/' : word.text[i];
+    for (size_t i = 0; i < n; i++) input_file_name[i] = word.text[i] == '\\' ? '/' : word.text[i];
     input_file_name[n] = 0;
 }
 
@@ -81,18 +77,14 @@ int read_argument(const Word& word) {
     }
     char letter = word.length > 1 ? word.text[1] : 0;
     switch (letter) {
-    case 'h':
-    case '?':
-        put_text(help_text);
-        return 1;
-    case 'v':
-        put_text(version_text);
-        return 1;
-    case 'B': decode_mode = 32; break;
-    case 'b': decode_mode = 16; break;
-    case 'n': show_hex_bytes = false; break;
-    case 'N': show_offsets = false; break;
-    default: break;
+        case 'h':
+        case '?': put_text(help_text); return 1;
+        case 'v': put_text(version_text); return 1;
+        case 'B': decode_mode = 32; break;
+        case 'b': decode_mode = 16; break;
+        case 'n': show_hex_bytes = false; break;
+        case 'N': show_offsets = false; break;
+        default: break;
     }
     if (word.length >= 4) {
         const char* body = word.text + 1;
@@ -117,13 +109,13 @@ const char* environment_arguments() {
             put_bytes(word.text, word.length);
             put_char(' ');
         }
-        put_char('\b'); // steps back over the last blank
+        put_char('\b');  // steps back over the last blank
         put_text("]\n");
     }
     return value;
 }
 
-} // namespace
+}  // namespace
 
 int read_disassembler_options(int count, char** argv) {
     input_file_name[0] = 0;
@@ -134,15 +126,13 @@ int read_disassembler_options(int count, char** argv) {
     const char* value = environment_arguments();
 
     for (int i = 1; i <= count; i++) {
-        if (read_argument(Word{argv[i], strlen(argv[i])}))
-            return 1;
+        if (read_argument(Word{argv[i], strlen(argv[i])})) return 1;
     }
     if (value) {
         const char* cursor = value;
         Word word;
         while (next_environment_word(value, &cursor, &word)) {
-            if (read_argument(word))
-                return 1;
+            if (read_argument(word)) return 1;
         }
     }
     if (input_file_name[0] == 0) {

@@ -29,8 +29,7 @@ void put_name_message(const char* text) {
 // Loads and lists the open file; returns the exit code.
 int list_file(InputFile* file) {
     uint64_t length = platform_file_length(file);
-    if (length <= skip_count)
-        return EXIT_LISTED;
+    if (length <= skip_count) return EXIT_LISTED;
     uint64_t loaded = length - skip_count;
     uint8_t* buffer = loaded <= SIZE_MAX ? static_cast<uint8_t*>(malloc(size_t(loaded))) : nullptr;
     if (!buffer) {
@@ -47,7 +46,7 @@ int list_file(InputFile* file) {
     return EXIT_LISTED;
 }
 
-} // namespace
+}  // namespace
 
 int disassembler_main(int argc, char** argv) {
     platform_write_stderr(banner_text, strlen(banner_text));
@@ -64,7 +63,6 @@ int disassembler_main(int argc, char** argv) {
     int code = list_file(file);
     platform_close_input(file);
     put_char('\n');
-    if (!flush_output() && code == EXIT_LISTED)
-        code = EXIT_CANNOT_LOAD;
+    if (!flush_output() && code == EXIT_LISTED) code = EXIT_CANNOT_LOAD;
     return code;
 }

@@ -9,6 +9,7 @@
 // and LMSW read a word (Ew, so they take no 66h); SLDT, STR and SMSW write a
 // register of the operand size or a word in memory (Rv/Mw).
 #include "opcode_maps.h"
+// clang-format off
 
 using namespace notation;
 
@@ -344,3 +345,4 @@ constinit const std::array<GroupRows, GROUP_COUNT> group_maps = exactly<GROUP_CO
         /* /7 */ op(M_SFENCE),
     }),
 });
+// clang-format on

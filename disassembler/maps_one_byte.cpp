@@ -13,6 +13,7 @@
 // takes no 66h, EAh takes neither prefix; BOUND, LEA, LES and LDS take their
 // memory operand as E without a size; 8Eh reads its source as Ev.
 #include "opcode_maps.h"
+// clang-format off
 
 using namespace notation;
 
@@ -274,3 +275,4 @@ constinit const OpcodeMap one_byte_map = exactly<256>({
     /* FE */ op(M_GRP),
     /* FF */ op(M_GRP),
 });
+// clang-format on

@@ -14,6 +14,7 @@
 // the operand size and an F3h or F2h stays a prefix word.
 // Flag exceptions are written with op_flags.
 #include "opcode_maps.h"
+// clang-format off
 
 using namespace notation;
 
@@ -1110,3 +1111,4 @@ constinit const std::array<uint16_t, THREEDNOW_SUFFIX_COUNT> threednow_suffix_ma
     /* B8 */ 0, 0, 0, M_PSWAPD,
     /* BC */ 0, 0, 0, M_PAVGUSB,
 });
+// clang-format on

@@ -11,6 +11,7 @@
 // D9h EBh is fldlpi; the slots of reserved and undocumented encodings have
 // no instruction.
 #include "opcode_maps.h"
+// clang-format off
 
 using namespace notation;
 
@@ -627,3 +628,4 @@ constinit const std::array<X87RegisterRows, 8> x87_register_maps = exactly<8, X8
         /* DF FF */ INVALID_ROW,
     }),
 });
+// clang-format on

@@ -3,8 +3,7 @@
 // standard output.
 #include "messages.h"
 
-const char banner_text[] =
-    "\nQVDISASM   The Morvelin Disassembler   Version  00.10.41 (32-bit)\n";
+const char banner_text[] = "\nQVDISASM   The Morvelin Disassembler   Version  00.10.41 (32-bit)\n";
 
 const char help_text[] =
     "\nQVDISASM Help screen\n"

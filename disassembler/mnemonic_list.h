@@ -8,6 +8,7 @@
 // marker indexes "invalid", "grp", "x87", "3dnow" and "db" are checked in
 // opcode_maps.h.
 
+// clang-format off
 MNEMONIC(M_AAA,             "aaa")  // 0
 MNEMONIC(M_AAD,             "aad")
 MNEMONIC(M_AAM,             "aam")
@@ -557,3 +558,4 @@ MNEMONIC(M_3DNOW,           "3dnow")
 MNEMONIC(M_DB,              "db")
 MNEMONIC(M_NONE,            "none")
 MNEMONIC(M_I_,              "I_")
+// clang-format on

@@ -20,14 +20,15 @@ enum Mnemonic : uint32_t {
     MNEMONIC_COUNT
 };
 static_assert(MNEMONIC_COUNT == 549, "the maps index 549 mnemonic names");
-static_assert(M_PAUSE == 345 && M_INVALID == 534 && M_GRP == 535 && M_X87 == 544 &&
-                  M_3DNOW == 545 && M_DB == 546 && M_NONE == 547,
+static_assert(M_PAUSE == 345 && M_INVALID == 534 && M_GRP == 535 && M_X87 == 544 && M_3DNOW == 545 &&
+                  M_DB == 546 && M_NONE == 547,
               "marker indexes");
 
 extern const char* const mnemonic_names[MNEMONIC_COUNT];
 
 // How an operand is found in the instruction bytes (the published notation in
 // the comments).
+// clang-format off
 enum OperandForm : uint8_t {
     FORM_NONE = 0,       // no operand; ends the list
     FORM_A = 1,          // Ap: far pointer in the instruction (offset, segment)
@@ -60,27 +61,28 @@ enum OperandForm : uint8_t {
     FORM_X = 82,         // the implied memory of a string instruction or XLAT: only its
                          // segment override is shown
 };
+// clang-format on
 
 // Operand sizes. Codes 9, 10 and 12..14 are set by the decoder only.
 enum SizeCode : uint8_t {
     SIZE_NONE = 0,
     SIZE_BYTE = 1,
     SIZE_WORD = 2,
-    SIZE_Z = 3,          // immediate: word or dword by the operand size
-    SIZE_V = 4,          // word or dword by the operand size
-    SIZE_Y = 5,          // word or dword by the operand size (INC/DEC/PUSH Ev)
+    SIZE_Z = 3,  // immediate: word or dword by the operand size
+    SIZE_V = 4,  // word or dword by the operand size
+    SIZE_Y = 5,  // word or dword by the operand size (INC/DEC/PUSH Ev)
     SIZE_DWORD = 6,
     SIZE_QWORD = 7,
-    SIZE_FAR = 8,        // far pointer by the operand size
+    SIZE_FAR = 8,  // far pointer by the operand size
     SIZE_WORD_FAR = 9,
     SIZE_DWORD_FAR = 10,
     SIZE_SIGNED_BYTE = 11,
     SIZE_REL8 = 12,
     SIZE_REL16 = 13,
     SIZE_REL32 = 14,
-    SIZE_DWORD_REG = 15, // d of MOVD and MOVNTI
-    SIZE_DWORD_CRDR = 16,// d of the general register of MOV CRn/DRn
-    SIZE_RV_MW = 17,     // Rv/Mw of SLDT, STR, SMSW: a register of the operand size, a word in memory
+    SIZE_DWORD_REG = 15,   // d of MOVD and MOVNTI
+    SIZE_DWORD_CRDR = 16,  // d of the general register of MOV CRn/DRn
+    SIZE_RV_MW = 17,       // Rv/Mw of SLDT, STR, SMSW: a register of the operand size, a word in memory
 };
 
 struct OperandSpec {
@@ -89,15 +91,15 @@ struct OperandSpec {
 };
 
 // Flag bits of a row; no other bit is read.
-constexpr uint32_t TAKES_ADDRESS_SIZE = 0x01; // a 67h prefix is taken by the row
-constexpr uint32_t TAKES_OPERAND_SIZE = 0x02; // a 66h prefix is taken by the row
-constexpr uint32_t SIZE_LETTER = 0x20;        // the mnemonic gets a size letter
-constexpr uint32_t SOURCE_SIZE_WORD = 0x40;   // the r/m operand gets its size word
-                                              // beside a reg operand (MOVSX, MOVZX)
+constexpr uint32_t TAKES_ADDRESS_SIZE = 0x01;  // a 67h prefix is taken by the row
+constexpr uint32_t TAKES_OPERAND_SIZE = 0x02;  // a 66h prefix is taken by the row
+constexpr uint32_t SIZE_LETTER = 0x20;         // the mnemonic gets a size letter
+constexpr uint32_t SOURCE_SIZE_WORD = 0x40;    // the r/m operand gets its size word
+                                               // beside a reg operand (MOVSX, MOVZX)
 
 struct OpcodeEntry {
-    uint32_t mnemonic;       // Mnemonic
-    OperandSpec operands[3]; // printing order; form 0 ends the list
+    uint32_t mnemonic;        // Mnemonic
+    OperandSpec operands[3];  // printing order; form 0 ends the list
     uint32_t flags;
 };
 
@@ -110,8 +112,7 @@ constexpr uint32_t derived_flags(OperandSpec a, OperandSpec b, OperandSpec c) {
         if (o.form == FORM_E || o.form == FORM_M || o.form == FORM_W || o.form == FORM_Q)
             flags |= TAKES_ADDRESS_SIZE;
         if (o.size == SIZE_Z || o.size == SIZE_V || o.size == SIZE_Y || o.size == SIZE_FAR ||
-            o.size == SIZE_RV_MW ||
-            (o.form >= FORM_EAX_LOW && o.form <= FORM_EAX + 7))
+            o.size == SIZE_RV_MW || (o.form >= FORM_EAX_LOW && o.form <= FORM_EAX + 7))
             flags |= TAKES_OPERAND_SIZE;
     }
     return flags;
@@ -122,8 +123,8 @@ constexpr OpcodeEntry op(uint32_t m, OperandSpec a = {}, OperandSpec b = {}, Ope
     return {m, {a, b, c}, derived_flags(a, b, c)};
 }
 // A row whose flags differ from that rule.
-constexpr OpcodeEntry op_flags(uint32_t flags, uint32_t m, OperandSpec a = {},
-                               OperandSpec b = {}, OperandSpec c = {}) {
+constexpr OpcodeEntry op_flags(uint32_t flags, uint32_t m, OperandSpec a = {}, OperandSpec b = {},
+                               OperandSpec c = {}) {
     return {m, {a, b, c}, flags};
 }
 // A string row (INS, OUTS, MOVS, CMPS, STOS, LODS, SCAS with a size letter and
@@ -140,6 +141,7 @@ constexpr OpcodeEntry INVALID_ROW = {M_INVALID, {}, 0};
 
 // The operand notation of the rows: form plus size code, named after the
 // published notation (type letter b w v z d q p; y marks size code 5).
+// clang-format off
 namespace notation {
 constexpr OperandSpec Eb{FORM_E, SIZE_BYTE}, Ew{FORM_E, SIZE_WORD}, Ev{FORM_E, SIZE_V},
     Ey{FORM_E, SIZE_Y}, Ed{FORM_E, SIZE_DWORD}, Edr{FORM_E, SIZE_DWORD_REG},
@@ -171,6 +173,7 @@ constexpr OperandSpec r8(int r) { return {uint8_t(FORM_R8_OPCODE + r), SIZE_BYTE
 constexpr OperandSpec rv(int r) { return {uint8_t(FORM_REG_OPCODE + r), SIZE_V}; }
 constexpr OperandSpec ST(int i) { return {uint8_t(FORM_ST0 + i), 0}; }
 } // namespace notation
+// clang-format on
 
 // The maps. Each is a std::array of its exact size, built by exactly<N>: a
 // map written with a row too few (or too many) does not compile, where a
@@ -189,6 +192,7 @@ extern const OpcodeMap two_byte_map_f3;
 extern const OpcodeMap two_byte_map_f2;
 
 // The ModRM group maps, 8 rows each, selected by the reg field.
+// clang-format off
 enum GroupMap {
     GROUP_80, GROUP_81, GROUP_82, GROUP_83, GROUP_8F, GROUP_C0, GROUP_C1, GROUP_C6,
     GROUP_C7, GROUP_D0, GROUP_D1, GROUP_D2, GROUP_D3, GROUP_F6, GROUP_F7, GROUP_FE,
@@ -196,6 +200,7 @@ enum GroupMap {
     GROUP_66_0F71, GROUP_66_0F72, GROUP_66_0F73, GROUP_0FB9, GROUP_0FBA, GROUP_0FC7,
     GROUP_0FAE_MEMORY, GROUP_0FAE_REGISTER, GROUP_COUNT
 };
+// clang-format on
 using GroupRows = std::array<OpcodeEntry, 8>;
 extern const std::array<GroupRows, GROUP_COUNT> group_maps;
 

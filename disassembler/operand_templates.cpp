@@ -29,6 +29,7 @@
 #define MOFFS32 "\x21"
 #define CONSTANT "\x28"
 
+// clang-format off
 constexpr OperandTemplate template_rows[] = {
     {  0, SIZE SEG LIT("[bx+si]")},
     {  1, SIZE SEG LIT("[bx+di]")},
@@ -160,11 +161,11 @@ constexpr OperandTemplate template_rows[] = {
     {229, CONSTANT},
     {230, SEG},
 };
+// clang-format on
 
 constexpr bool rows_ascending() {
     for (size_t i = 1; i < sizeof(template_rows) / sizeof(template_rows[0]); i++)
-        if (template_rows[i].kind <= template_rows[i - 1].kind)
-            return false;
+        if (template_rows[i].kind <= template_rows[i - 1].kind) return false;
     return template_rows[sizeof(template_rows) / sizeof(template_rows[0]) - 1].kind < KIND_COUNT;
 }
 static_assert(rows_ascending(), "template rows ascend by kind and stay below KIND_COUNT");
@@ -173,8 +174,7 @@ static_assert(sizeof(template_rows) / sizeof(template_rows[0]) == 129,
 
 constexpr std::array<OperandTemplate, KIND_COUNT> index_templates() {
     std::array<OperandTemplate, KIND_COUNT> table{};
-    for (const OperandTemplate& row : template_rows)
-        table[size_t(row.kind)] = row;
+    for (const OperandTemplate& row : template_rows) table[size_t(row.kind)] = row;
     return table;
 }
 

@@ -2,12 +2,12 @@
 // other file of the program calls the operating system.
 #include "platform.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
 
 struct InputFile {
     int descriptor;
@@ -16,16 +16,14 @@ struct InputFile {
 
 InputFile* platform_open_input(const char* name) {
     int fd = open(name, O_RDONLY);
-    if (fd < 0)
-        return nullptr;
+    if (fd < 0) return nullptr;
     struct stat info;
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(fd);
         return nullptr;
     }
     InputFile* file = new (std::nothrow) InputFile{fd, uint64_t(info.st_size)};
-    if (!file)
-        close(fd);
+    if (!file) close(fd);
     return file;
 }
 
@@ -35,10 +33,8 @@ bool platform_read_at(InputFile* file, uint64_t offset, uint8_t* buffer, uint64_
     while (length > 0) {
         size_t chunk = length > (1u << 30) ? (1u << 30) : size_t(length);
         ssize_t n = pread(file->descriptor, buffer, chunk, off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         buffer += n;
         offset += uint64_t(n);
         length -= uint64_t(n);
@@ -54,10 +50,8 @@ void platform_close_input(InputFile* file) {
 static bool write_all(int fd, const char* data, size_t length) {
     while (length > 0) {
         ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         data += n;
         length -= size_t(n);
     }

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-struct InputFile; // an open input file
+struct InputFile;  // an open input file
 
 // Opens a regular file for reading; nullptr when it cannot be opened (missing,
 // unreadable, a directory or another kind of non-regular file).

@@ -13,17 +13,15 @@ size_t output_length;
 bool write_failed;
 
 inline void make_room(size_t n) {
-    if (OUTPUT_BUFFER_SIZE - output_length < n)
-        flush_output();
+    if (OUTPUT_BUFFER_SIZE - output_length < n) flush_output();
 }
 
 const char HEX_DIGITS[] = "0123456789ABCDEF";
 
-} // namespace
+}  // namespace
 
 bool flush_output() {
-    if (output_length > 0 && !platform_write_stdout(output_buffer, output_length))
-        write_failed = true;
+    if (output_length > 0 && !platform_write_stdout(output_buffer, output_length)) write_failed = true;
     output_length = 0;
     return !write_failed;
 }
@@ -66,8 +64,7 @@ void put_hex(uint32_t value, int digits) {
 
 void put_hex_minimal(uint32_t value) {
     int digits = 1;
-    while (digits < 8 && (value >> (4 * digits)) != 0)
-        digits++;
+    while (digits < 8 && (value >> (4 * digits)) != 0) digits++;
     put_hex(value, digits);
 }
 
@@ -79,8 +76,6 @@ void put_decimal(int value) {
         text[n++] = char('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude);
-    if (value < 0)
-        put_char('-');
-    while (n > 0)
-        put_char(text[--n]);
+    if (value < 0) put_char('-');
+    while (n > 0) put_char(text[--n]);
 }
