@@ -37,19 +37,8 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$targets" ] || targets="fuzz16_line fuzz16_source fuzz16_arguments fuzz16_library"
 
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "run_fuzz16.sh: no clang++, fuzz targets not built" >&2
-  exit 77
-fi
-probe=$(mktemp -d)
-printf '#include <cstdint>\n#include <cstddef>\nextern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n' \
-  >"$probe/p.cpp"
-if ! clang++ -fsanitize=fuzzer,address,undefined "$probe/p.cpp" -o "$probe/p" >/dev/null 2>&1; then
-  rm -rf "$probe"
-  echo "run_fuzz16.sh: clang++ has no libFuzzer runtime, fuzz targets not built" >&2
-  exit 77
-fi
-rm -rf "$probe"
+. "$here/../fuzz_lib.sh"
+require_libfuzzer run_fuzz16.sh
 
 mkdir -p "$build"
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null || exit 1
@@ -90,39 +79,7 @@ for t in $targets; do
   fi
 done
 
-run_one() {
-  t=$1
-  mkdir -p "$build/work/$t" "$build/found/$t"
-  # shellcheck disable=SC2046
-  "$build/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 \
-    -print_final_stats=1 -artifact_prefix="$build/found/$t/" $(options_of "$t") \
-    "$build/work/$t" "$here/corpus/${t#fuzz16_}" </dev/null >"$build/$t.log" 2>&1
-  echo $? >"$build/$t.rc"
-}
-
-running=0
-for t in $targets; do
-  run_one "$t" &
-  running=$((running + 1))
-  if [ "$running" -ge "$jobs" ]; then wait; running=0; fi
-done
-wait
-
-for t in $targets; do
-  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log" | tail -1)
-  rc=$(cat "$build/$t.rc")
-  found=$(find "$build/found/$t" -type f | sort)
-  if [ "$rc" != 0 ] || [ -n "$found" ]; then
-    failed=1
-    echo "FAIL $t: exit $rc after ${runs:-?} executions (log: $build/$t.log)"
-    grep -m 5 -E 'fault:|ERROR|runtime error|SUMMARY|deadly|timeout' "$build/$t.log"
-    mkdir -p "$keep/${t#fuzz16_}"
-    for f in $found; do
-      cp "$f" "$keep/${t#fuzz16_}/" && echo "  kept $keep/${t#fuzz16_}/$(basename "$f")"
-      rm -f "$f"
-    done
-  else
-    echo "ok   $t: ${runs:-?} executions in ${seconds} s"
-  fi
-done
+prefix=fuzz16_
+fd_mask=1
+fuzz_targets
 exit $failed
